@@ -1,0 +1,446 @@
+#include "DeviceLink.h"
+
+#include "devices/transport/TransportErrors.h"
+
+#include <cstring>
+
+DeviceLink::DeviceLink(QObject *parent)
+    : QObject(parent), m_timer(this), m_tcpRetry(this), m_serial(this), m_udp(this), m_tcp(this)
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(InitialInterval);
+    connect(&m_timer, &QTimer::timeout, this, &DeviceLink::ConnectionTick);
+
+    m_tcpRetry.setSingleShot(true);
+    m_tcpRetry.setInterval(TcpRetryPause);
+    connect(&m_tcpRetry, &QTimer::timeout, this, [this] {
+        if (m_conType == CON_TCP)
+            OpenTcp();
+    });
+
+    m_serial.onData = [this](QByteArrayView chunk) {
+        if (m_conType == CON_RS232)
+            receive(chunk);
+    };
+    m_udp.onDatagram = [this](QByteArrayView text, const QString &sender, quint16 senderPort) {
+        // A device that answers from another address or port is not heard.
+        if (m_conType == CON_UDP && sender == m_ipRemoteAddress
+            && int(senderPort) == m_ipRemotePort)
+            receive(text);
+    };
+    m_tcp.onData = [this](QByteArrayView text) {
+        if (m_conType == CON_TCP && !text.isEmpty())
+            receive(text);
+    };
+    m_tcp.onConnected = [this] { m_tcpConnectPending = false; };
+    m_tcp.onError = [this] { tcpFailed(); };
+    m_udp.setBindPort(quint16(m_ipRemotePort));
+}
+
+DeviceLink::~DeviceLink()
+{
+    CloseSerial();
+    CloseUdp();
+    CloseTcp();
+}
+
+// ---- connection state machine ----
+
+void DeviceLink::RestartTimer(int ms)
+{
+    m_timer.stop();
+    m_timer.setInterval(ms);
+    m_timer.start();
+}
+
+void DeviceLink::resetConnection()
+{
+    m_linkState = 0;
+    resetIdentity();
+    if (m_ready) {
+        m_ready = false;
+        raise(OnReady);
+    }
+    if (m_connected) {
+        m_connected = false;
+        raise(OnConnected);
+    }
+}
+
+void DeviceLink::ConnectionTick()
+{
+    switch (m_linkState) {
+    case 0:
+        if (m_forceConn) {
+            RestartTimer(ImmediateInterval);
+            m_linkState = 2;
+        } else {
+            resetConnection();
+            RestartTimer(PollInterval);
+            m_linkState = 1;
+        }
+        break;
+    case 1:
+        RestartTimer(PollInterval);
+        QueryRegister(2);
+        break;
+    case 2:
+        if (!m_connected) {
+            m_connected = true;
+            raise(OnConnected);
+        }
+        RestartTimer(PollInterval);
+        m_linkState = 3;
+        break;
+    case 3:
+        QueryAll();
+        RestartTimer(PollInterval);
+        m_linkState = 4;
+        break;
+    case 4:
+        if (!m_ready) {
+            m_ready = true;
+            raise(OnReady);
+        }
+        RestartTimer(ImmediateInterval);
+        m_linkState = 5;
+        break;
+    case 5:
+        QueryRegister(2);
+        RestartTimer(PollInterval);
+        m_linkState = 6;
+        break;
+    case 6:
+        // No identity came back within the interval.
+        RestartTimer(ImmediateInterval);
+        m_linkState = m_forceConn ? 5 : 0;
+        break;
+    default:
+        m_linkState = 0;
+        break;
+    }
+}
+
+void DeviceLink::identityReported(quint32 dev)
+{
+    if (!isOwnIdentity(dev) && !m_forceConn)
+        return;
+    if (m_linkState == 1) {
+        RestartTimer(ImmediateInterval);
+        m_linkState = 2;
+    } else if (m_linkState == 6) {
+        m_linkState = 5;
+    }
+}
+
+void DeviceLink::setForceConn(bool force)
+{
+    if (force == m_forceConn)
+        return;
+    m_forceConn = force;
+    if (force) {
+        m_linkState = 2;
+        RestartTimer(ImmediateInterval);
+    } else {
+        RestartTimer(ImmediateInterval);
+        m_linkState = 0;
+    }
+}
+
+void DeviceLink::setQuill_s_plug_and_play(bool restart)
+{
+    if (restart)
+        m_linkState = 0;
+}
+
+// ---- receiving ----
+
+void DeviceLink::receive(QByteArrayView chunk)
+{
+    m_receiveBuffer.append(chunk.data(), chunk.size());
+    ParseInput();
+}
+
+void DeviceLink::ParseInput()
+{
+    switch (m_linkState) {
+    case 1: case 3: case 4: case 5: case 6:
+        RestartTimer(PollInterval); // any traffic keeps the link alive
+        break;
+    default:
+        break;
+    }
+    if (m_parsing)
+        return; // a handler fed more text; the running loop picks it up
+
+    m_parsing = true;
+    qsizetype pos = 0;
+    for (;;) {
+        const char *data = m_receiveBuffer.constData();
+        const qsizetype size = m_receiveBuffer.size();
+        qsizetype end = -1;
+        for (const char *p = data + pos; p < data + size - 1;) {
+            const void *cr = std::memchr(p, '\r', size_t(data + size - 1 - p));
+            if (!cr)
+                break;
+            p = static_cast<const char *>(cr);
+            if (p[1] == '\n') {
+                end = p - data;
+                break;
+            }
+            ++p;
+        }
+        if (end < 0) {
+            // Without a line end, only the last characters can still be the start of a line.
+            if (size - pos > MaxPartialLine)
+                pos = size - MaxPartialLine;
+            break;
+        }
+        // Handlers may append to the buffer, so the line is copied out first.
+        m_line.assign(data + pos, data + end);
+        pos = end + 2;
+        handleLine(QByteArrayView(m_line.data(), qsizetype(m_line.size())));
+    }
+    m_receiveBuffer.remove(0, pos);
+    m_parsing = false;
+}
+
+void DeviceLink::handleLine(QByteArrayView line)
+{
+    const std::optional<ReportMatch> report = matchLine(line);
+    if (!report)
+        return; // no register reports like that
+    m_receivedString.assign(line.data(), size_t(line.size()));
+    raise(OnRecString);
+    applyReport(*report);
+}
+
+// ---- sending ----
+
+void DeviceLink::WriteRegister(int row, quint32 value)
+{
+    if (!m_connected)
+        return;
+    m_command.setNum(value);
+    m_command.append(commandCode(row));
+    SendText(m_command);
+    m_sentString = m_command;
+    raise(OnSentString);
+}
+
+void DeviceLink::QueryRegister(int row)
+{
+    m_command = commandCode(row).toByteArray();
+    SendText(m_command);
+    m_sentString = m_command;
+    raise(OnSentString);
+}
+
+void DeviceLink::QueryAll()
+{
+    SendText("#\r\n");
+}
+
+void DeviceLink::SendText(QByteArrayView text)
+{
+    switch (m_conType) {
+    case CON_RS232:
+        m_serial.write(text);
+        break;
+    case CON_UDP:
+        if (m_udp.isActive()) {
+            QString error;
+            if (!m_udp.send(text, m_ipRemoteAddress, quint16(m_ipRemotePort), &error)) {
+                CloseUdp();
+                reportTransportError(error);
+            }
+        }
+        break;
+    case CON_TCP:
+        m_tcp.write(text.first(qMin(text.size(), MaxSendText)));
+        break;
+    case CON_NONE:
+        break;
+    }
+}
+
+// ---- transports ----
+
+bool DeviceLink::transportOpen() const
+{
+    switch (m_conType) {
+    case CON_RS232:
+        return m_serial.isOpen();
+    case CON_UDP:
+        return m_udp.isActive();
+    case CON_TCP:
+        return m_tcp.isActive();
+    case CON_NONE:
+        break;
+    }
+    return false;
+}
+
+bool DeviceLink::OpenSerial()
+{
+    if (m_port.isEmpty())
+        return true;
+    m_linkState = 0;
+    return m_serial.open(m_port); // a missing or busy port fails quietly
+}
+
+void DeviceLink::CloseSerial()
+{
+    m_linkState = 0;
+    m_serial.close();
+}
+
+bool DeviceLink::OpenUdp()
+{
+    if (m_udp.isActive())
+        return true;
+    m_linkState = 0;
+    return m_udp.open();
+}
+
+void DeviceLink::CloseUdp()
+{
+    m_linkState = 0;
+    m_udp.close();
+}
+
+bool DeviceLink::OpenTcp()
+{
+    if (m_tcp.isActive() || m_tcpConnectPending)
+        return true;
+    m_tcpRetry.stop();
+    m_tcpConnectPending = true;
+    m_linkState = 0;
+    if (!m_tcp.open(m_ipRemoteAddress, quint16(m_ipRemotePort))) {
+        CloseTcp();
+        return false;
+    }
+    return true;
+}
+
+void DeviceLink::CloseTcp()
+{
+    m_tcpRetry.stop();
+    m_tcpConnectPending = false;
+    m_linkState = 0;
+    m_tcp.close();
+}
+
+void DeviceLink::tcpFailed()
+{
+    CloseTcp();
+    if (m_conType == CON_TCP)
+        m_tcpRetry.start();
+}
+
+bool DeviceLink::openTransport(tConnectionType kind)
+{
+    switch (kind) {
+    case CON_RS232:
+        return OpenSerial();
+    case CON_UDP:
+        return OpenUdp();
+    case CON_TCP:
+        return OpenTcp();
+    case CON_NONE:
+        break;
+    }
+    return false;
+}
+
+void DeviceLink::closeTransport(tConnectionType kind)
+{
+    switch (kind) {
+    case CON_RS232:
+        CloseSerial();
+        break;
+    case CON_UDP:
+        CloseUdp();
+        break;
+    case CON_TCP:
+        CloseTcp();
+        break;
+    case CON_NONE:
+        break;
+    }
+}
+
+void DeviceLink::setConType(tConnectionType kind)
+{
+    if (kind != m_conType) {
+        closeTransport(m_conType);
+        m_conType = kind;
+        if (kind == CON_NONE) {
+            CloseSerial();
+            CloseUdp();
+            CloseTcp();
+            m_timer.stop();
+        } else {
+            openTransport(kind);
+            m_timer.start();
+        }
+        if (!m_forceConn)
+            resetConnection();
+    }
+    raise(OnConTypechange);
+}
+
+void DeviceLink::setPort(const QString &name)
+{
+    if (m_serial.isOpen())
+        CloseSerial();
+    m_port = name;
+    if (m_conType == CON_RS232)
+        OpenSerial();
+}
+
+void DeviceLink::setIpLocalPort(int port)
+{
+    if (port != m_ipLocalPort || !m_udp.isActive() || !m_tcp.isActive()) {
+        const bool inUse = m_conType == CON_UDP;
+        if (inUse)
+            CloseUdp();
+        m_udp.setBindPort(quint16(port));
+        if (inUse)
+            OpenUdp();
+    }
+    m_ipLocalPort = port;
+    raise(OnIpLocalPortchange);
+}
+
+void DeviceLink::setIpRemotePort(int port)
+{
+    if (port != m_ipRemotePort) {
+        m_ipRemotePort = port;
+        if (m_conType == CON_UDP) {
+            CloseUdp();
+            OpenUdp();
+        }
+        if (m_conType == CON_TCP) {
+            CloseTcp();
+            OpenTcp();
+        }
+    }
+    raise(OnIpRemotePortchange);
+}
+
+void DeviceLink::setIpRemoteAddress(const QString &address)
+{
+    if (address != m_ipRemoteAddress) {
+        m_ipRemoteAddress = address;
+        if (m_conType == CON_UDP) {
+            CloseUdp();
+            OpenUdp();
+        }
+        if (m_conType == CON_TCP) {
+            CloseTcp();
+            OpenTcp();
+        }
+    }
+    raise(OnIpRemoteAddresschange);
+}

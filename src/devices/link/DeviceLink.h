@@ -1,0 +1,151 @@
+#pragma once
+
+#include "devices/link/LinkTypes.h"
+#include "devices/link/ReportLine.h"
+#include "devices/transport/SerialTransport.h"
+#include "devices/transport/TcpTransport.h"
+#include "devices/transport/UdpTransport.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+#include <string>
+
+// What every device driver shares, whatever its family: the three transports, the receive
+// buffer and its line cutting, the command texts, and the connection state machine that
+// identifies the device, asks for its register dump once and then polls it every two seconds.
+//
+// A family driver adds its register table (how a line maps to a register, the command code of a
+// register), how a reported value is stored, and which identity codes are its own.
+class DeviceLink : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int PollInterval = 2000;    // ms of silence before the next step
+    static constexpr int ImmediateInterval = 1;  // ms: "at once", on the next timer turn
+    static constexpr int InitialInterval = 3000; // ms: the first tick after a transport opens
+    static constexpr qsizetype MaxPartialLine = 10;
+    static constexpr qsizetype MaxSendText = 8192;
+    // A refused or reset TCP connection is retried after this pause, so an unreachable
+    // device never keeps a core busy with back-to-back attempts.
+    static constexpr int TcpRetryPause = 500;
+
+    ~DeviceLink() override;
+
+    int Tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    quint8 LinkState() const { return m_linkState; }
+    bool Connected() const { return m_connected; }
+    bool Ready() const { return m_ready; }
+    bool ForceConn() const { return m_forceConn; }
+    void setForceConn(bool force);
+    bool RS232busy() const { return m_rs232busy; }
+    void setRS232busy(bool busy) { m_rs232busy = busy; }
+    bool DisableMSG() const { return m_disableMsg; }
+    void setDisableMSG(bool disable) { m_disableMsg = disable; }
+    // Restarts identification at the next tick (true); false does nothing.
+    void setQuill_s_plug_and_play(bool restart);
+
+    QByteArray receivedString() const { return QByteArray::fromStdString(m_receivedString); }
+    void setReceivedString(const QByteArray &text) { m_receivedString = text.toStdString(); }
+    QByteArray sentString() const { return m_sentString; }
+    void setSentString(const QByteArray &text) { m_sentString = text; }
+
+    // Transport settings.
+    tConnectionType ConType() const { return m_conType; }
+    void setConType(tConnectionType kind);
+    QString Port() const { return m_port; }
+    void setPort(const QString &name);
+    int IpLocalPort() const { return m_ipLocalPort; }
+    void setIpLocalPort(int port);
+    int IpRemotePort() const { return m_ipRemotePort; }
+    void setIpRemotePort(int port);
+    QString IpRemoteAddress() const { return m_ipRemoteAddress; }
+    void setIpRemoteAddress(const QString &address);
+    bool TcpConnectPending() const { return m_tcpConnectPending; }
+    bool transportOpen() const;
+
+    // Sending.
+    void SendText(QByteArrayView text);
+    void WriteRegister(int row, quint32 value); // dropped while not connected
+    void QueryRegister(int row);                // sent whether connected or not
+    void QueryAll();                            // the dump request "#\r\n"
+
+    // Receiving: a transport appends a chunk and the buffer is cut into lines.
+    QByteArray &ReceiveBuffer() { return m_receiveBuffer; }
+    void receive(QByteArrayView chunk);
+    void ParseInput();
+
+    // One step of the connection state machine; the poll timer calls it.
+    void ConnectionTick();
+    const QTimer &pollTimer() const { return m_timer; }
+
+    TNotifyEvent OnReady;
+    TNotifyEvent OnConnected;
+    TNotifyEvent ONRS232busy;
+    TNotifyEvent OnRecString;
+    TNotifyEvent OnSentString;
+    TNotifyEvent OnConTypechange;
+    TNotifyEvent OnIpLocalPortchange;
+    TNotifyEvent OnIpRemotePortchange;
+    TNotifyEvent OnIpRemoteAddresschange;
+
+protected:
+    explicit DeviceLink(QObject *parent);
+
+    // Family hooks.
+    virtual std::optional<ReportMatch> matchLine(QByteArrayView line) const = 0;
+    virtual void applyReport(const ReportMatch &report) = 0;
+    virtual QByteArrayView commandCode(int row) const = 0;
+    virtual bool isOwnIdentity(quint32 dev) const = 0;
+    virtual void resetIdentity() = 0; // DEV := 0, with its event if it was not 0
+
+    // The family calls this when a DEV report has been accepted.
+    void identityReported(quint32 dev);
+    void raise(const TNotifyEvent &event) { fire(event, this, m_tag); }
+
+private:
+    void RestartTimer(int ms);
+    void resetConnection();
+    void handleLine(QByteArrayView line);
+
+    bool OpenSerial();
+    void CloseSerial();
+    bool OpenUdp();
+    void CloseUdp();
+    bool OpenTcp();
+    void CloseTcp();
+    bool openTransport(tConnectionType kind);
+    void closeTransport(tConnectionType kind);
+    void tcpFailed();
+
+    int m_tag = 0;
+    quint8 m_linkState = 0;
+    bool m_connected = false;
+    bool m_ready = false;
+    bool m_forceConn = false;
+    bool m_rs232busy = false;
+    bool m_disableMsg = false;
+    bool m_parsing = false;
+
+    std::string m_receivedString;
+    QByteArray m_sentString;
+    QByteArray m_receiveBuffer;
+    QByteArray m_command;
+    std::string m_line;
+
+    tConnectionType m_conType = CON_NONE;
+    QString m_port;
+    int m_ipLocalPort = 10000;
+    int m_ipRemotePort = 10500;
+    QString m_ipRemoteAddress = QStringLiteral("192.168.0.10");
+    bool m_tcpConnectPending = false;
+
+    QTimer m_timer;
+    QTimer m_tcpRetry;
+    SerialTransport m_serial;
+    UdpTransport m_udp;
+    TcpTransport m_tcp;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "devices/link/DeviceLink.h"
+#include "devices/rivo/RivoRegisters.h"
+
+#include <array>
+
+// One Rivo mixer. Register values are what the device last reported: writing a register only
+// sends the command, and the value changes when the device reports it back.
+class TRivo_d : public DeviceLink
+{
+    Q_OBJECT
+public:
+    explicit TRivo_d(QObject *parent = nullptr);
+
+    // The register handled last by any Rivo driver (a DEV report after a DEV report raises
+    // ONRS232busy, whichever drivers they came from).
+    static int LastRegisterIndex;
+
+    // Register properties. Per-channel registers read the channel selected by PCHAN (channel 1
+    // when PCHAN is not 1..8); the address octets read the address selected by PADIP.
+    quint32 value(Rivo::Register reg) const;
+    bool isOn(Rivo::Register reg) const { return value(reg) != 0; }
+    quint32 channelValue(Rivo::Register reg, int channel) const;
+    // Sends the command (Booleans as 0 or 1). Read-only registers have no setter; DEV is stored
+    // locally without a command.
+    void write(Rivo::Register reg, quint32 newValue);
+    void setDEV(quint32 dev) { m_value[Rivo::DEV] = dev; }
+
+    // Change event of a register: "On" + property + "change". The address octets, PORT and
+    // NTMK raise the address, port and netmask events below instead.
+    TRivoNotifyEvent &onChange(Rivo::Register reg) { return m_onChange[reg]; }
+
+    QString LOCAL_IP() const { return m_address[0]; }
+    QString REMOTE_IP() const { return m_address[1]; }
+    QString GATEWAY_IP() const { return m_address[2]; }
+    void setLOCAL_IP(const QString &address) { sendAddress(1, address); }
+    void setREMOTE_IP(const QString &address) { sendAddress(2, address); }
+    void setGATEWAY_IP(const QString &address) { sendAddress(3, address); }
+    int LOCAL_PORT() const { return m_localPort; }
+    int REMOTE_PORT() const { return m_remotePort; }
+    void setLOCAL_PORT(int port);
+    void setREMOTE_PORT(int port);
+    QString NETMASK() const { return m_netmask; }
+    void setNETMASK(const QString &mask);
+
+    TRivoNotifyEvent OnLOCAL_IPchange;
+    TRivoNotifyEvent OnREMOTE_IPchange;
+    TRivoNotifyEvent OnGATEWAY_IPchange;
+    TRivoNotifyEvent OnLOCAL_PORTchange;
+    TRivoNotifyEvent OnREMOTE_PORTchange;
+    TRivoNotifyEvent OnNETMASKchange;
+
+    // allOpen: every range becomes 0..4294967295; else the table is copied.
+    void SetMinMax(const std::array<RegisterRange, Rivo::Count> &table, bool allOpen);
+    RegisterRange range(Rivo::Register reg) const { return m_range[reg]; }
+
+    // The single register routine: with `read` it returns the stored value in `valueOut`,
+    // otherwise it applies `newValue` as reported by the device. False when nothing is
+    // returned or the value was rejected.
+    bool AccessRegister(bool read, int index, quint32 &valueOut, quint32 newValue);
+
+    // Parses a dotted address "a.b.c.d" of four numbers 0..255.
+    static std::optional<std::array<quint32, 4>> parseDotted(const QString &text);
+
+protected:
+    std::optional<ReportMatch> matchLine(QByteArrayView line) const override;
+    void applyReport(const ReportMatch &report) override;
+    QByteArrayView commandCode(int row) const override;
+    bool isOwnIdentity(quint32 dev) const override { return Rivo::isRivoIdentity(dev); }
+    void resetIdentity() override;
+
+private:
+    void sendAddress(quint32 which, const QString &address);
+    void storeOctet(int row, quint32 octet);
+    void storePort(quint32 port);
+    void storeNetmask(quint32 hostBits);
+    int selectedChannel() const;
+
+    std::array<quint32, Rivo::Count> m_value{};
+    std::array<std::array<quint32, 8>, Rivo::Count> m_channel{};
+    std::array<std::array<quint32, 3>, 4> m_octet{}; // [IPA_..IPD_][local, remote, gateway]
+    std::array<RegisterRange, Rivo::Count> m_range{};
+    std::array<TRivoNotifyEvent, Rivo::Count> m_onChange;
+    std::array<QString, 3> m_address;
+    int m_localPort = 0;
+    int m_remotePort = 0;
+    QString m_netmask;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QObject>
+#include <QUdpSocket>
+
+#include <functional>
+
+// UDP link: a bound local port; datagrams go to the device's address and port.
+class UdpTransport : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 MaxDatagram = 8192;
+
+    explicit UdpTransport(QObject *parent = nullptr);
+
+    void setBindPort(quint16 port) { m_bindPort = port; }
+    quint16 bindPort() const { return m_bindPort; }
+
+    bool open();
+    void close();
+    bool isActive() const { return m_socket.state() == QAbstractSocket::BoundState; }
+
+    // Returns false and sets `error` to the socket's own message when the send fails.
+    bool send(QByteArrayView data, const QString &address, quint16 port, QString *error);
+
+    // Datagram text (up to its first zero byte), sender's dotted address and port.
+    std::function<void(QByteArrayView text, const QString &sender, quint16 senderPort)> onDatagram;
+
+private:
+    void readPending();
+
+    QUdpSocket m_socket;
+    quint16 m_bindPort;
+};
