@@ -11,6 +11,25 @@ bool isOctet(int row)
 {
     return row >= IPA_ && row <= IPD_;
 }
+
+// "a.b.c.d" in decimal; octet registers are 32-bit on the wire, so no value is cut.
+QString dotted(quint32 a, quint32 b, quint32 c, quint32 d)
+{
+    char text[48];
+    char *p = text;
+    for (quint32 part : {a, b, c, d}) {
+        char digits[10];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + part % 10);
+            part /= 10;
+        } while (part != 0);
+        while (n > 0)
+            *p++ = digits[--n];
+        *p++ = '.';
+    }
+    return QString::fromLatin1(text, p - text - 1);
+}
 } // namespace
 
 TRivo_d::TRivo_d(QObject *parent) : DeviceLink(parent) {}
@@ -218,11 +237,10 @@ void TRivo_d::storeOctet(int row, quint32 octet)
     else if (sel <= 3)
         octets[sel - 1] = octet;
     for (size_t a = 0; a < 3; ++a) {
-        m_address[a] = QStringLiteral("%1.%2.%3.%4")
-                           .arg(m_octet[IPD_ - IPA_][a])
-                           .arg(m_octet[IPC_ - IPA_][a])
-                           .arg(m_octet[IPB_ - IPA_][a])
-                           .arg(m_octet[0][a]);
+        // Only the addresses the octet reached change; the first report shows all three.
+        if (sel == 0 || sel == a + 1 || m_address[a].isEmpty())
+            m_address[a] = dotted(m_octet[IPD_ - IPA_][a], m_octet[IPC_ - IPA_][a],
+                                  m_octet[IPB_ - IPA_][a], m_octet[IPA_ - IPA_][a]);
     }
     raise(OnLOCAL_IPchange);
     raise(OnREMOTE_IPchange);
@@ -245,10 +263,6 @@ void TRivo_d::storeNetmask(quint32 hostBits)
     if (hostBits > 31)
         return; // no netmask has that many host bits: the previous one stays
     const quint32 mask = quint32((quint64(1) << 32) - (quint64(1) << hostBits));
-    m_netmask = QStringLiteral("%1.%2.%3.%4")
-                    .arg(mask >> 24)
-                    .arg((mask >> 16) & 0xFFu)
-                    .arg((mask >> 8) & 0xFFu)
-                    .arg(mask & 0xFFu);
+    m_netmask = dotted(mask >> 24, (mask >> 16) & 0xFFu, (mask >> 8) & 0xFFu, mask & 0xFFu);
     raise(OnNETMASKchange);
 }
