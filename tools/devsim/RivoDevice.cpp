@@ -1,0 +1,155 @@
+#include "RivoDevice.h"
+
+#include <climits>
+
+namespace devsim {
+
+namespace {
+QByteArrayList rivoCodes()
+{
+    QByteArrayList codes;
+    for (const tVarRecord &record : RivoRegisterTable)
+        codes.append(QByteArray(record.Code));
+    return codes;
+}
+
+constexpr int TenthMs = 100;
+
+bool fitsRange(int row, quint32 value)
+{
+    return value <= RivoRegisterRanges[row].maximum;
+}
+} // namespace
+
+RivoDevice::RivoDevice(QObject *parent) : SimDevice(rivoCodes(), parent)
+{
+    // Power-up state: everything 0 except the identity, the evaluation flag at rest, both
+    // buses on input 1 and a one-second effect.
+    m_bank.set(Rivo::DEV, DefaultDevCode);
+    m_bank.set(Rivo::TAKEEVA, 1);
+    m_bank.set(Rivo::ICHM, 1);
+    m_bank.set(Rivo::ICHP, 1);
+    m_bank.set(Rivo::EFFDUR, 10);
+
+    m_effectTimer.setSingleShot(true);
+    m_effectTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_effectTimer, &QTimer::timeout, this, [this] {
+        Reply reply;
+        endEffect(reply, true);
+        send(reply);
+    });
+
+    m_evaluationTimer.setSingleShot(true);
+    m_evaluationTimer.setTimerType(Qt::PreciseTimer);
+    m_evaluationTimer.setInterval(EvaluationMs);
+    connect(&m_evaluationTimer, &QTimer::timeout, this, [this] {
+        Reply reply;
+        change(Rivo::TAKEEVA, 1, reply);
+        send(reply);
+    });
+}
+
+void RivoDevice::setValue(int row, quint32 value, int channel)
+{
+    m_bank.set(row, value, channel);
+}
+
+ReplyLine RivoDevice::line(int row, bool echo) const
+{
+    return {QByteArray(RivoRegisterTable[row].Mnemonic) + QByteArray::number(m_bank.get(row)),
+            echo};
+}
+
+void RivoDevice::execute(const ParsedCommand &command)
+{
+    const int row = Rivo::registerByCode(command.code);
+    if (row < 0)
+        return; // the parser only passes codes of the table
+    if (command.hasValue)
+        write(row, command);
+    else if (row == Rivo::queryall)
+        dump();
+    else
+        send({line(row)});
+}
+
+void RivoDevice::dump()
+{
+    Reply reply;
+    reply.reserve(DumpRows);
+    for (int row = 0; row < DumpRows; ++row)
+        reply.append(line(row));
+    send(reply);
+}
+
+void RivoDevice::write(int row, const ParsedCommand &command)
+{
+    if (RivoRegisterInfos[row].readOnly || !command.fits || !fitsRange(row, command.value))
+        return;
+    m_bank.set(row, command.value);
+    Reply reply{line(row, true)};
+    switch (row) {
+    case Rivo::TAKE:
+        take(command.value, reply);
+        break;
+    case Rivo::ICHNP:
+        switchPreview(command.value, reply);
+        break;
+    case Rivo::ICHNM:
+        if (fitsRange(Rivo::ICHM, command.value))
+            change(Rivo::ICHM, command.value, reply);
+        break;
+    default:
+        break;
+    }
+    send(reply);
+}
+
+void RivoDevice::take(quint32 value, Reply &reply)
+{
+    const bool running = m_bank.get(Rivo::EFFON) != 0;
+    if (value == 0) {
+        if (running)
+            endEffect(reply, false); // the echo already reported TAKE0
+        return;
+    }
+    if (running)
+        return;
+    if (m_bank.get(Rivo::EFFECT) == 0) {
+        // A cut.
+        change(Rivo::ICHM, m_bank.get(Rivo::ICHP), reply);
+        change(Rivo::TAKE, 0, reply);
+        return;
+    }
+    change(Rivo::EFFON, 1, reply);
+    const quint64 tenths = m_bank.get(Rivo::EFFDUR);
+    if (tenths != HoldEffect)
+        m_effectTimer.start(int(qMin<quint64>(tenths * TenthMs, INT_MAX)));
+}
+
+void RivoDevice::endEffect(Reply &reply, bool reportTake)
+{
+    m_effectTimer.stop();
+    change(Rivo::EFFON, 0, reply);
+    if (reportTake)
+        change(Rivo::TAKE, 0, reply);
+    change(Rivo::ICHM, m_bank.get(Rivo::ICHP), reply);
+}
+
+void RivoDevice::switchPreview(quint32 input, Reply &reply)
+{
+    if (!fitsRange(Rivo::ICHP, input))
+        return;
+    change(Rivo::ICHP, input, reply);
+    if (m_bank.get(Rivo::TAKEEVA) != 0)
+        change(Rivo::TAKEEVA, 0, reply);
+    m_evaluationTimer.start();
+}
+
+void RivoDevice::change(int row, quint32 value, Reply &reply)
+{
+    m_bank.set(row, value);
+    reply.append(line(row));
+}
+
+} // namespace devsim

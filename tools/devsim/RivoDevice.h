@@ -1,0 +1,55 @@
+#pragma once
+
+#include "devsim/RivoBank.h"
+#include "devsim/SimDevice.h"
+
+#include <QTimer>
+
+namespace devsim {
+
+// A Rivo mixer as the program sees it on the wire, built from the register table.
+//
+// "value+code" writes a register and is echoed as "mnemonic+value"; read-only rows and
+// values above the row's maximum are ignored without an answer. A bare code is a query,
+// "?" answers DEV, and "#" dumps rows 0..313 in order ("$" and "#" themselves are left out).
+// Lookup by code takes the last row with that code, so the codes shared by rows 90/98,
+// 91/99 and 93/101 reach the later row.
+//
+// Besides storing values the mixer takes (TAKE), runs effects for EFFDUR tenths of a
+// second (255: until TAKE 0), and after a preview switch (ICHNP) holds TAKEEVA at 0 for
+// EvaluationMs while it looks at the new input.
+class RivoDevice : public SimDevice
+{
+    Q_OBJECT
+public:
+    static constexpr quint32 DefaultDevCode = 27;
+    static constexpr int EvaluationMs = 300;
+    static constexpr quint32 HoldEffect = 255; // EFFDUR value: hold until TAKE 0
+    static constexpr int DumpRows = Rivo::DOLLARS;
+
+    explicit RivoDevice(QObject *parent = nullptr);
+
+    QString family() const override { return QStringLiteral("rivo"); }
+    quint32 devCode() const override { return m_bank.get(Rivo::DEV); }
+    void setDevCode(quint32 code) override { m_bank.set(Rivo::DEV, code); }
+    quint32 value(int row, int channel = 0) const override { return m_bank.get(row, channel); }
+    void setValue(int row, quint32 value, int channel = 0) override;
+
+protected:
+    void execute(const ParsedCommand &command) override;
+
+private:
+    ReplyLine line(int row, bool echo = false) const;
+    void write(int row, const ParsedCommand &command);
+    void dump();
+    void take(quint32 value, Reply &reply);
+    void endEffect(Reply &reply, bool reportTake);
+    void switchPreview(quint32 input, Reply &reply);
+    void change(int row, quint32 value, Reply &reply);
+
+    RivoBank m_bank;
+    QTimer m_effectTimer;
+    QTimer m_evaluationTimer;
+};
+
+} // namespace devsim
