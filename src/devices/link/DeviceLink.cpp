@@ -413,18 +413,23 @@ void DeviceLink::setIpLocalPort(int port)
     raise(OnIpLocalPortchange);
 }
 
+// The device's address or port changed: a network link in use starts over towards it.
+void DeviceLink::reopenTowardsDevice()
+{
+    if (m_conType == CON_UDP) {
+        CloseUdp();
+        OpenUdp();
+    } else if (m_conType == CON_TCP) {
+        CloseTcp();
+        OpenTcp();
+    }
+}
+
 void DeviceLink::setIpRemotePort(int port)
 {
     if (port != m_ipRemotePort) {
         m_ipRemotePort = port;
-        if (m_conType == CON_UDP) {
-            CloseUdp();
-            OpenUdp();
-        }
-        if (m_conType == CON_TCP) {
-            CloseTcp();
-            OpenTcp();
-        }
+        reopenTowardsDevice();
     }
     raise(OnIpRemotePortchange);
 }
@@ -433,14 +438,7 @@ void DeviceLink::setIpRemoteAddress(const QString &address)
 {
     if (address != m_ipRemoteAddress) {
         m_ipRemoteAddress = address;
-        if (m_conType == CON_UDP) {
-            CloseUdp();
-            OpenUdp();
-        }
-        if (m_conType == CON_TCP) {
-            CloseTcp();
-            OpenTcp();
-        }
+        reopenTowardsDevice();
     }
     raise(OnIpRemoteAddresschange);
 }

@@ -120,6 +120,7 @@ private:
     bool openTransport(tConnectionType kind);
     void closeTransport(tConnectionType kind);
     void tcpFailed();
+    void reopenTowardsDevice();
 
     int m_tag = 0;
     quint8 m_linkState = 0;
