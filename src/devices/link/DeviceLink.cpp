@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-DeviceLink::DeviceLink(QObject *parent)
-    : QObject(parent), m_timer(this), m_tcpRetry(this), m_serial(this), m_udp(this), m_tcp(this)
+DeviceLink::DeviceLink(const NetworkRows &networkRows, QObject *parent)
+    : QObject(parent), m_network(networkRows), m_timer(this), m_tcpRetry(this), m_serial(this), m_udp(this), m_tcp(this)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(InitialInterval);
@@ -213,6 +213,31 @@ void DeviceLink::handleLine(QByteArrayView line)
     m_receivedString.assign(line.data(), size_t(line.size()));
     raise(OnRecString);
     applyReport(*report);
+}
+
+// ---- network settings of the device ----
+
+void DeviceLink::storeNetworkReport(int row, quint32 value, quint32 selector)
+{
+    const unsigned changes = m_network.store(row, value, selector);
+    const std::pair<unsigned, const TNotifyEvent *> order[] = {
+        {NetworkSettings::LocalIpChanged, &OnLOCAL_IPchange},
+        {NetworkSettings::RemoteIpChanged, &OnREMOTE_IPchange},
+        {NetworkSettings::GatewayIpChanged, &OnGATEWAY_IPchange},
+        {NetworkSettings::LocalPortChanged, &OnLOCAL_PORTchange},
+        {NetworkSettings::RemotePortChanged, &OnREMOTE_PORTchange},
+        {NetworkSettings::NetmaskChanged, &OnNETMASKchange},
+    };
+    for (const auto &[flag, event] : order) {
+        if (changes & flag)
+            raise(*event);
+    }
+}
+
+void DeviceLink::send(const NetworkSettings::Writes &writes)
+{
+    for (const auto &[row, value] : writes)
+        WriteRegister(row, value);
 }
 
 // ---- sending ----

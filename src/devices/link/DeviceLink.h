@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/link/LinkTypes.h"
+#include "devices/link/NetworkSettings.h"
 #include "devices/link/ReportLine.h"
 #include "devices/transport/SerialTransport.h"
 #include "devices/transport/TcpTransport.h"
@@ -43,8 +44,6 @@ public:
     void setForceConn(bool force);
     bool RS232busy() const { return m_rs232busy; }
     void setRS232busy(bool busy) { m_rs232busy = busy; }
-    bool DisableMSG() const { return m_disableMsg; }
-    void setDisableMSG(bool disable) { m_disableMsg = disable; }
     // Restarts identification at the next tick (true); false does nothing.
     void setQuill_s_plug_and_play(bool restart);
 
@@ -66,6 +65,21 @@ public:
     void setIpRemoteAddress(const QString &address);
     bool TcpConnectPending() const { return m_tcpConnectPending; }
     bool transportOpen() const;
+
+    // The device's own network settings, rebuilt from its reports. Assigning one sends the
+    // register commands; the value changes when the device reports them back.
+    QString LOCAL_IP() const { return m_network.address(NetworkSettings::Local); }
+    QString REMOTE_IP() const { return m_network.address(NetworkSettings::Remote); }
+    QString GATEWAY_IP() const { return m_network.address(NetworkSettings::Gateway); }
+    void setLOCAL_IP(const QString &address) { send(m_network.addressWrites(NetworkSettings::Local, address)); }
+    void setREMOTE_IP(const QString &address) { send(m_network.addressWrites(NetworkSettings::Remote, address)); }
+    void setGATEWAY_IP(const QString &address) { send(m_network.addressWrites(NetworkSettings::Gateway, address)); }
+    int LOCAL_PORT() const { return m_network.localPort(); }
+    int REMOTE_PORT() const { return m_network.remotePort(); }
+    void setLOCAL_PORT(int port) { send(m_network.portWrites(NetworkSettings::Local, port)); }
+    void setREMOTE_PORT(int port) { send(m_network.portWrites(NetworkSettings::Remote, port)); }
+    QString NETMASK() const { return m_network.netmask(); }
+    void setNETMASK(const QString &mask) { send(m_network.netmaskWrites(mask)); }
 
     // Sending.
     void SendText(QByteArrayView text);
@@ -91,9 +105,15 @@ public:
     TNotifyEvent OnIpLocalPortchange;
     TNotifyEvent OnIpRemotePortchange;
     TNotifyEvent OnIpRemoteAddresschange;
+    TNotifyEvent OnLOCAL_IPchange;
+    TNotifyEvent OnREMOTE_IPchange;
+    TNotifyEvent OnGATEWAY_IPchange;
+    TNotifyEvent OnLOCAL_PORTchange;
+    TNotifyEvent OnREMOTE_PORTchange;
+    TNotifyEvent OnNETMASKchange;
 
 protected:
-    explicit DeviceLink(QObject *parent);
+    DeviceLink(const NetworkRows &networkRows, QObject *parent);
 
     // Family hooks.
     virtual std::optional<ReportMatch> matchLine(QByteArrayView line) const = 0;
@@ -106,8 +126,13 @@ protected:
     void identityReported(quint32 dev);
     void raise(const TNotifyEvent &event) { fire(event, this, m_tag); }
 
+    const NetworkSettings &network() const { return m_network; }
+    // Stores a reported value of an octet, port or netmask row and announces it.
+    void storeNetworkReport(int row, quint32 value, quint32 selector);
+
 private:
     void RestartTimer(int ms);
+    void send(const NetworkSettings::Writes &writes);
     void resetConnection();
     void handleLine(QByteArrayView line);
 
@@ -128,7 +153,6 @@ private:
     bool m_ready = false;
     bool m_forceConn = false;
     bool m_rs232busy = false;
-    bool m_disableMsg = false;
     bool m_parsing = false;
 
     std::string m_receivedString;
@@ -144,6 +168,7 @@ private:
     QString m_ipRemoteAddress = QStringLiteral("192.168.0.10");
     bool m_tcpConnectPending = false;
 
+    NetworkSettings m_network;
     QTimer m_timer;
     QTimer m_tcpRetry;
     SerialTransport m_serial;

@@ -12,27 +12,10 @@ bool isOctet(int row)
     return row >= IPA_ && row <= IPD_;
 }
 
-// "a.b.c.d" in decimal; octet registers are 32-bit on the wire, so no value is cut.
-QString dotted(quint32 a, quint32 b, quint32 c, quint32 d)
-{
-    char text[48];
-    char *p = text;
-    for (quint32 part : {a, b, c, d}) {
-        char digits[10];
-        int n = 0;
-        do {
-            digits[n++] = char('0' + part % 10);
-            part /= 10;
-        } while (part != 0);
-        while (n > 0)
-            *p++ = digits[--n];
-        *p++ = '.';
-    }
-    return QString::fromLatin1(text, p - text - 1);
-}
+const NetworkRows RivoNetworkRows{PADIP, {IPD_, IPC_, IPB_, IPA_}, PORT, NTMK, 31};
 } // namespace
 
-TRivo_d::TRivo_d(QObject *parent) : DeviceLink(parent) {}
+TRivo_d::TRivo_d(QObject *parent) : DeviceLink(RivoNetworkRows, parent) {}
 
 int TRivo_d::selectedChannel() const
 {
@@ -53,7 +36,7 @@ quint32 TRivo_d::value(Register reg) const
         return m_channel[reg][size_t(selectedChannel()) - 1];
     if (isOctet(reg)) {
         const quint32 sel = m_value[PADIP];
-        return m_octet[size_t(reg - IPA_)][sel >= 1 && sel <= 3 ? sel - 1 : 0];
+        return network().octet(reg, sel >= 1 && sel <= 3 ? int(sel) : 1);
     }
     if (reg == PORT || reg == NTMK)
         return 0; // read through LOCAL_PORT, REMOTE_PORT and NETMASK
@@ -69,63 +52,6 @@ void TRivo_d::write(Register reg, quint32 newValue)
     if (RivoRegisterInfos[reg].readOnly)
         return;
     WriteRegister(reg, RivoRegisterInfos[reg].boolean ? quint32(newValue != 0) : newValue);
-}
-
-std::optional<std::array<quint32, 4>> TRivo_d::parseDotted(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return std::nullopt;
-    std::array<quint32, 4> octets{};
-    for (int i = 0; i < 4; ++i) {
-        const QString &part = parts[i];
-        if (part.isEmpty() || part.size() > 3)
-            return std::nullopt;
-        for (QChar c : part) {
-            if (!c.isDigit() || c.unicode() > '9')
-                return std::nullopt;
-        }
-        octets[size_t(i)] = part.toUInt();
-        if (octets[size_t(i)] > 255)
-            return std::nullopt;
-    }
-    return octets;
-}
-
-void TRivo_d::sendAddress(quint32 which, const QString &address)
-{
-    const auto octets = parseDotted(address);
-    if (!octets)
-        return;
-    WriteRegister(PADIP, which);
-    WriteRegister(IPD_, (*octets)[0]); // the leftmost number goes first
-    WriteRegister(IPC_, (*octets)[1]);
-    WriteRegister(IPB_, (*octets)[2]);
-    WriteRegister(IPA_, (*octets)[3]);
-}
-
-void TRivo_d::setLOCAL_PORT(int port)
-{
-    WriteRegister(PADIP, 1);
-    WriteRegister(PORT, quint32(port));
-}
-
-void TRivo_d::setREMOTE_PORT(int port)
-{
-    WriteRegister(PADIP, 2);
-    WriteRegister(PORT, quint32(port));
-}
-
-void TRivo_d::setNETMASK(const QString &mask)
-{
-    const auto octets = parseDotted(mask);
-    if (!octets)
-        return;
-    quint32 m = ((*octets)[0] << 24) | ((*octets)[1] << 16) | ((*octets)[2] << 8) | (*octets)[3];
-    quint32 hostBits = 0;
-    for (quint32 x = ~m; x != 0; x /= 2)
-        ++hostBits;
-    WriteRegister(NTMK, hostBits);
 }
 
 void TRivo_d::SetMinMax(const std::array<RegisterRange, Count> &table, bool allOpen)
@@ -179,7 +105,7 @@ bool TRivo_d::AccessRegister(bool read, int index, quint32 &valueOut, quint32 ne
         } else if (isOctet(index)) {
             const quint32 sel = m_value[PADIP];
             done = sel >= 1 && sel <= 3;
-            valueOut = done ? m_octet[size_t(index - IPA_)][sel - 1] : 0;
+            valueOut = done ? network().octet(index, int(sel)) : 0;
         } else if (reg == PORT) {
             done = false;
         } else if (reg == NTMK) {
@@ -204,17 +130,13 @@ bool TRivo_d::AccessRegister(bool read, int index, quint32 &valueOut, quint32 ne
             m_channel[size_t(index)].fill(stored);
         else if (ch <= 8)
             m_channel[size_t(index)][ch - 1] = stored;
-    } else if (isOctet(index)) {
-        storeOctet(index, stored);
-    } else if (reg == PORT) {
-        storePort(stored);
-    } else if (reg == NTMK) {
-        storeNetmask(stored);
+    } else if (network().isNetworkRow(index)) {
+        storeNetworkReport(index, stored, m_value[PADIP]);
     } else {
         m_value[size_t(index)] = stored;
     }
 
-    if (!isOctet(index) && reg != PORT && reg != NTMK)
+    if (!network().isNetworkRow(index))
         raise(m_onChange[size_t(index)]);
 
     if (reg == DEV) {
@@ -226,43 +148,4 @@ bool TRivo_d::AccessRegister(bool read, int index, quint32 &valueOut, quint32 ne
     }
     LastRegisterIndex = index;
     return true;
-}
-
-void TRivo_d::storeOctet(int row, quint32 octet)
-{
-    const quint32 sel = m_value[PADIP];
-    auto &octets = m_octet[size_t(row - IPA_)];
-    if (sel == 0)
-        octets.fill(octet);
-    else if (sel <= 3)
-        octets[sel - 1] = octet;
-    for (size_t a = 0; a < 3; ++a) {
-        // Only the addresses the octet reached change; the first report shows all three.
-        if (sel == 0 || sel == a + 1 || m_address[a].isEmpty())
-            m_address[a] = dotted(m_octet[IPD_ - IPA_][a], m_octet[IPC_ - IPA_][a],
-                                  m_octet[IPB_ - IPA_][a], m_octet[IPA_ - IPA_][a]);
-    }
-    raise(OnLOCAL_IPchange);
-    raise(OnREMOTE_IPchange);
-    raise(OnGATEWAY_IPchange);
-}
-
-void TRivo_d::storePort(quint32 port)
-{
-    const quint32 sel = m_value[PADIP];
-    if (sel == 0 || sel == 1)
-        m_localPort = int(port);
-    if (sel == 0 || sel == 2)
-        m_remotePort = int(port);
-    raise(OnLOCAL_PORTchange);
-    raise(OnREMOTE_PORTchange);
-}
-
-void TRivo_d::storeNetmask(quint32 hostBits)
-{
-    if (hostBits > 31)
-        return; // no netmask has that many host bits: the previous one stays
-    const quint32 mask = quint32((quint64(1) << 32) - (quint64(1) << hostBits));
-    m_netmask = dotted(mask >> 24, (mask >> 16) & 0xFFu, (mask >> 8) & 0xFFu, mask & 0xFFu);
-    raise(OnNETMASKchange);
 }

@@ -28,28 +28,8 @@ public:
     void setDEV(quint32 dev) { m_value[Rivo::DEV] = dev; }
 
     // Change event of a register: "On" + property + "change". The address octets, PORT and
-    // NTMK raise the address, port and netmask events below instead.
+    // NTMK raise the address, port and netmask events of the link instead.
     TRivoNotifyEvent &onChange(Rivo::Register reg) { return m_onChange[reg]; }
-
-    QString LOCAL_IP() const { return m_address[0]; }
-    QString REMOTE_IP() const { return m_address[1]; }
-    QString GATEWAY_IP() const { return m_address[2]; }
-    void setLOCAL_IP(const QString &address) { sendAddress(1, address); }
-    void setREMOTE_IP(const QString &address) { sendAddress(2, address); }
-    void setGATEWAY_IP(const QString &address) { sendAddress(3, address); }
-    int LOCAL_PORT() const { return m_localPort; }
-    int REMOTE_PORT() const { return m_remotePort; }
-    void setLOCAL_PORT(int port);
-    void setREMOTE_PORT(int port);
-    QString NETMASK() const { return m_netmask; }
-    void setNETMASK(const QString &mask);
-
-    TRivoNotifyEvent OnLOCAL_IPchange;
-    TRivoNotifyEvent OnREMOTE_IPchange;
-    TRivoNotifyEvent OnGATEWAY_IPchange;
-    TRivoNotifyEvent OnLOCAL_PORTchange;
-    TRivoNotifyEvent OnREMOTE_PORTchange;
-    TRivoNotifyEvent OnNETMASKchange;
 
     // allOpen: every range becomes 0..4294967295; else the table is copied.
     void SetMinMax(const std::array<RegisterRange, Rivo::Count> &table, bool allOpen);
@@ -60,8 +40,9 @@ public:
     // returned or the value was rejected.
     bool AccessRegister(bool read, int index, quint32 &valueOut, quint32 newValue);
 
-    // Parses a dotted address "a.b.c.d" of four numbers 0..255.
-    static std::optional<std::array<quint32, 4>> parseDotted(const QString &text);
+    // Free flag for panels that hold back their notices; a VERI report clears it.
+    bool DisableMSG() const { return m_disableMsg; }
+    void setDisableMSG(bool disable) { m_disableMsg = disable; }
 
 protected:
     std::optional<ReportMatch> matchLine(QByteArrayView line) const override;
@@ -71,19 +52,11 @@ protected:
     void resetIdentity() override;
 
 private:
-    void sendAddress(quint32 which, const QString &address);
-    void storeOctet(int row, quint32 octet);
-    void storePort(quint32 port);
-    void storeNetmask(quint32 hostBits);
     int selectedChannel() const;
 
     std::array<quint32, Rivo::Count> m_value{};
     std::array<std::array<quint32, 8>, Rivo::Count> m_channel{};
-    std::array<std::array<quint32, 3>, 4> m_octet{}; // [IPA_..IPD_][local, remote, gateway]
     std::array<RegisterRange, Rivo::Count> m_range{};
     std::array<TRivoNotifyEvent, Rivo::Count> m_onChange;
-    std::array<QString, 3> m_address;
-    int m_localPort = 0;
-    int m_remotePort = 0;
-    QString m_netmask;
+    bool m_disableMsg = false;
 };
