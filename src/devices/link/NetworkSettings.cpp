@@ -1,5 +1,7 @@
 #include "NetworkSettings.h"
 
+#include "devices/link/Selectors.h"
+
 #include <QStringList>
 
 int NetworkSettings::octetPosition(int row) const
@@ -27,11 +29,7 @@ quint32 NetworkSettings::octet(int row, int address) const
 unsigned NetworkSettings::store(int row, quint32 value, quint32 selector)
 {
     if (const int pos = octetPosition(row); pos >= 0) {
-        auto &copies = m_octet[size_t(pos)];
-        if (selector == 0)
-            copies.fill(value);
-        else if (selector <= 3)
-            copies[selector - 1] = value;
+        storeSelected(m_octet[size_t(pos)], selector, value);
         for (size_t a = 0; a < 3; ++a) {
             // Only the addresses the octet reached change; the first report shows all three.
             if (selector == 0 || selector == a + 1 || m_address[a].isEmpty())

@@ -1,6 +1,6 @@
 #include "TRivo_d.h"
 
-#include <QStringList>
+#include "devices/link/Selectors.h"
 
 using namespace Rivo;
 
@@ -17,26 +17,19 @@ const NetworkRows RivoNetworkRows{PADIP, {IPD_, IPC_, IPB_, IPA_}, PORT, NTMK, 3
 
 TRivo_d::TRivo_d(QObject *parent) : DeviceLink(RivoNetworkRows, parent) {}
 
-int TRivo_d::selectedChannel() const
-{
-    const quint32 ch = m_value[PCHAN];
-    return ch >= 1 && ch <= 8 ? int(ch) : 1;
-}
-
 quint32 TRivo_d::channelValue(Register reg, int channel) const
 {
     if (!RivoRegisterInfos[reg].perChannel)
         return m_value[reg];
-    return m_channel[reg][size_t(channel >= 1 && channel <= 8 ? channel : 1) - 1];
+    return readSelected(m_channel[reg], quint32(qMax(channel, 0)));
 }
 
 quint32 TRivo_d::value(Register reg) const
 {
     if (RivoRegisterInfos[reg].perChannel)
-        return m_channel[reg][size_t(selectedChannel()) - 1];
+        return readSelected(m_channel[reg], m_value[PCHAN]);
     if (isOctet(reg)) {
-        const quint32 sel = m_value[PADIP];
-        return network().octet(reg, sel >= 1 && sel <= 3 ? int(sel) : 1);
+        return network().octet(reg, int(m_value[PADIP])); // 1 when it selects none
     }
     if (reg == PORT || reg == NTMK)
         return 0; // read through LOCAL_PORT, REMOTE_PORT and NETMASK
@@ -125,11 +118,7 @@ bool TRivo_d::AccessRegister(bool read, int index, quint32 &valueOut, quint32 ne
     const quint32 stored = info.boolean ? (newValue & 0xFFu) : newValue;
 
     if (info.perChannel) {
-        const quint32 ch = m_value[PCHAN];
-        if (ch == 0)
-            m_channel[size_t(index)].fill(stored);
-        else if (ch <= 8)
-            m_channel[size_t(index)][ch - 1] = stored;
+        storeSelected(m_channel[size_t(index)], m_value[PCHAN], stored);
     } else if (network().isNetworkRow(index)) {
         storeNetworkReport(index, stored, m_value[PADIP]);
     } else {

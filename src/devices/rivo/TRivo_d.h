@@ -52,7 +52,6 @@ protected:
     void resetIdentity() override;
 
 private:
-    int selectedChannel() const;
 
     std::array<quint32, Rivo::Count> m_value{};
     std::array<std::array<quint32, 8>, Rivo::Count> m_channel{};
