@@ -84,8 +84,12 @@ void RivoDevice::dump()
 
 void RivoDevice::write(int row, const ParsedCommand &command)
 {
-    if (RivoRegisterInfos[row].readOnly || !command.fits || !fitsRange(row, command.value))
+    if (RivoRegisterInfos[row].readOnly || !command.fits || !fitsRange(row, command.value)) {
+        // Refused: the mixer answers with what it holds, so a controller that waits for the
+        // register (a mini-configuration being played back) goes on.
+        send({line(row)});
         return;
+    }
     m_bank.set(row, command.value);
     Reply reply{line(row, true)};
     switch (row) {

@@ -9,8 +9,8 @@ namespace devsim {
 
 // A Rivo mixer as the program sees it on the wire, built from the register table.
 //
-// "value+code" writes a register and is echoed as "mnemonic+value"; read-only rows and
-// values above the row's maximum are ignored without an answer. A bare code is a query,
+// "value+code" writes a register and is echoed as "mnemonic+value"; a write to a read-only
+// row or above the row's maximum is refused and answered with the value the row holds. A bare code is a query,
 // "?" answers DEV, and "#" dumps rows 0..313 in order ("$" and "#" themselves are left out).
 // Lookup by code takes the last row with that code, so the codes shared by rows 90/98,
 // 91/99 and 93/101 reach the later row.

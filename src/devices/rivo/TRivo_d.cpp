@@ -76,12 +76,15 @@ void TRivo_d::resetIdentity()
 void TRivo_d::applyReport(const ReportMatch &report)
 {
     if (!report.fits) {
-        // The device sent a number no register can hold: consumed, nothing stored.
+        // The device sent a number no register can hold: consumed, nothing stored; it still
+        // answers a line being played back.
         LastRegisterIndex = report.row;
-        return;
+    } else {
+        quint32 unused = 0;
+        AccessRegister(false, report.row, unused, report.value);
     }
-    quint32 unused = 0;
-    AccessRegister(false, report.row, unused, report.value);
+    if (m_miniLoading && report.row == m_miniAwaited)
+        sendNextMiniConfigLine();
 }
 
 bool TRivo_d::AccessRegister(bool read, int index, quint32 &valueOut, quint32 newValue)

@@ -40,6 +40,21 @@ public:
     // returned or the value was rejected.
     bool AccessRegister(bool read, int index, quint32 &valueOut, quint32 newValue);
 
+    // Mini-configuration files: the savable registers written as the commands that set them,
+    // played back into a device one line per echo.
+    // Writes the snapshot; false (and the error flag) when the file cannot be written. The
+    // stored PCHAN is 8 afterwards, until the device reports it again.
+    bool setPropertyVarSaveMiniConfigToFile(const QString &fileName);
+    // Starts playing a file back: the first line goes out at once, each further line when the
+    // device has reported the register the previous line set.
+    void setPropertyVarLoadMiniConfigToFile(const QString &fileName);
+    quint32 PropertyVarNroLigneMiniConfigOfFile() const { return m_miniProgress; }
+    void setPropertyVarNroLigneMiniConfigOfFile(quint32 nextLine) { m_miniNextLine = nextLine; }
+    bool miniConfigLoading() const { return m_miniLoading; }
+    bool miniConfigError() const { return m_miniError; }
+    static QByteArrayList miniConfigLines(TRivo_d &device);
+    TRivoNotifyEvent OnVarNroLigneMiniConfigOfFile;
+
     // Free flag for panels that hold back their notices; a VERI report clears it.
     bool DisableMSG() const { return m_disableMsg; }
     void setDisableMSG(bool disable) { m_disableMsg = disable; }
@@ -58,4 +73,12 @@ private:
     std::array<RegisterRange, Rivo::Count> m_range{};
     std::array<TRivoNotifyEvent, Rivo::Count> m_onChange;
     bool m_disableMsg = false;
+
+    void sendNextMiniConfigLine();
+    QByteArrayList m_miniLines;
+    quint32 m_miniNextLine = 0;
+    int m_miniAwaited = -1;
+    bool m_miniLoading = false;
+    bool m_miniError = false;
+    quint32 m_miniProgress = 0;
 };
