@@ -1,0 +1,2 @@
+# Small widgets of the panels.
+# target_sources(scenora_ui PRIVATE ...)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/Prompts.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+// Prompts for tests: records every message and answers from a script, never blocking. A dialog
+// passed to exec() is handed to the next scripted dialog handler, which fills it in and returns
+// the result the dialog would have had.
+class ScriptedPrompts : public Prompts
+{
+public:
+    ScriptedPrompts() { Prompts::install(this); }
+    ~ScriptedPrompts() override { Prompts::install(nullptr); }
+
+    QStringList errors;
+    QStringList messages;
+    std::deque<bool> answers;             // confirm / question, in order; missing: false
+    std::deque<std::optional<QString>> inputs;
+    std::deque<QString> fileNames;        // open / save, in order; missing: cancelled
+    std::deque<std::function<int(QDialog *)>> dialogs; // missing: rejected
+
+    void error(QWidget *, const QString &text) override { errors << text; }
+    void information(QWidget *, const QString &text) override { messages << text; }
+    bool confirm(QWidget *, const QString &text) override { return answer(text); }
+    bool question(QWidget *, const QString &text) override { return answer(text); }
+    std::optional<QString> input(QWidget *, const QString &, const QString &prompt,
+                                 const QString &) override
+    {
+        messages << prompt;
+        return pop(inputs, std::optional<QString>());
+    }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return pop(fileNames, QString());
+    }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return pop(fileNames, QString());
+    }
+    int exec(QDialog *dialog) override
+    {
+        auto handler = pop(dialogs, std::function<int(QDialog *)>());
+        const int result = handler ? handler(dialog) : int(QDialog::Rejected);
+        dialog->setResult(result);
+        return result;
+    }
+
+private:
+    bool answer(const QString &text)
+    {
+        messages << text;
+        return pop(answers, false);
+    }
+    template <class T>
+    static T pop(std::deque<T> &queue, T fallback)
+    {
+        if (queue.empty())
+            return fallback;
+        T v = std::move(queue.front());
+        queue.pop_front();
+        return v;
+    }
+};

@@ -1,0 +1,1 @@
+# scenora_add_test(...)
