@@ -1,7 +1,8 @@
-// scenora-devsim: simulated mixers for preparing a show without the hardware.
+// scenora-devsim: simulated devices for preparing a show without the hardware.
 
 #include "QuitOnSignal.h"
 #include "SimOptions.h"
+#include "devsim/DunaDevice.h"
 #include "devsim/PtyEndpoint.h"
 #include "devsim/RivoDevice.h"
 #include "devsim/TcpEndpoint.h"
@@ -11,7 +12,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,6 +37,14 @@ std::unique_ptr<devsim::Endpoint> makeEndpoint(const SimOptions &o, int i,
     }
     return nullptr;
 }
+
+// One family's share of the command line, in the order the devices take their ports.
+struct FamilyRun
+{
+    int count;
+    std::optional<quint32> devCode;
+    std::function<std::unique_ptr<devsim::SimDevice>()> make;
+};
 
 } // namespace
 
@@ -66,25 +77,33 @@ int main(int argc, char *argv[])
     // Before the start-up lines: whoever reads them may stop us right away.
     quitOnTerminationSignals();
 
-    std::vector<std::unique_ptr<devsim::RivoDevice>> devices;
+    const FamilyRun families[] = {
+        {o.rivoCount, o.rivoDevCode, [] { return std::make_unique<devsim::RivoDevice>(); }},
+        {o.dunaCount, o.dunaDevCode, [] { return std::make_unique<devsim::DunaDevice>(); }},
+    };
+    std::vector<std::unique_ptr<devsim::SimDevice>> devices;
     std::vector<std::unique_ptr<devsim::Endpoint>> endpoints;
-    for (int i = 0; i < o.rivoCount; ++i) {
-        auto device = std::make_unique<devsim::RivoDevice>();
-        device->setDevCode(o.devCode);
-        device->setLatency(o.latencyMs);
-        device->setSilenceAfter(o.silenceAfterMs);
-        device->setDropEveryNthEcho(o.dropEveryNthEcho);
-        device->setGarbage(o.garbage, quint32(i + 1));
-        auto endpoint = makeEndpoint(o, i, device.get());
-        QString error;
-        if (!endpoint->open(&error)) {
-            err << "scenora-devsim: rivo " << i + 1 << ": " << error << "\n";
-            return ExitCannotOpen;
+    int i = 0; // over all families: the port offset
+    for (const FamilyRun &family : families) {
+        for (int n = 1; n <= family.count; ++n, ++i) {
+            auto device = family.make();
+            if (family.devCode)
+                device->setDevCode(*family.devCode);
+            device->setLatency(o.latencyMs);
+            device->setSilenceAfter(o.silenceAfterMs);
+            device->setDropEveryNthEcho(o.dropEveryNthEcho);
+            device->setGarbage(o.garbage, quint32(i + 1));
+            auto endpoint = makeEndpoint(o, i, device.get());
+            QString error;
+            if (!endpoint->open(&error)) {
+                err << "scenora-devsim: " << device->family() << ' ' << n << ": " << error << "\n";
+                return ExitCannotOpen;
+            }
+            out << device->family() << ' ' << n << " dev " << device->devCode() << ' '
+                << endpoint->describe() << Qt::endl;
+            devices.push_back(std::move(device));
+            endpoints.push_back(std::move(endpoint));
         }
-        out << device->family() << ' ' << i + 1 << " dev " << device->devCode() << ' '
-            << endpoint->describe() << Qt::endl;
-        devices.push_back(std::move(device));
-        endpoints.push_back(std::move(endpoint));
     }
 
     const int code = QCoreApplication::exec();
