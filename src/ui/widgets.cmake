@@ -1,2 +1,5 @@
 # Small widgets of the panels.
-# target_sources(scenora_ui PRIVATE ...)
+target_sources(scenora_ui PRIVATE
+    controls/TSmallCombo.h controls/TSmallCombo.cpp
+    controls/TSmallBitBtn.h controls/TSmallBitBtn.cpp
+)

@@ -1,1 +1,1 @@
-# scenora_add_test(...)
+scenora_add_test(tst_tsmallcombo SOURCES widgets/tst_tsmallcombo.cpp LIBS scenora_ui)
