@@ -1,1 +1,5 @@
-# scenora_add_test(...)
+scenora_add_test(tst_curveraster SOURCES softedge/tst_curveraster.cpp LIBS scenora_show)
+scenora_add_test(tst_curveediting SOURCES softedge/tst_curveediting.cpp LIBS scenora_show)
+scenora_add_test(tst_softedgelut SOURCES softedge/tst_softedgelut.cpp LIBS scenora_show)
+scenora_add_test(tst_softedgefile SOURCES softedge/tst_softedgefile.cpp LIBS scenora_show)
+scenora_add_test(tst_outputformats SOURCES softedge/tst_outputformats.cpp LIBS scenora_show)

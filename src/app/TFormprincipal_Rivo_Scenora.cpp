@@ -1,0 +1,261 @@
+#include "TFormprincipal_Rivo_Scenora.h"
+
+#include "app/PanelSize.h"
+#include "panels/config/TForm_Configuration.h"
+#include "ui/Prompts.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+struct PageInfo
+{
+    const char *sheet;
+    const char *caption;
+    const char *option; // --page name
+};
+
+constexpr std::array<PageInfo, TFormprincipal_Rivo_Scenora::PageCount> Pages = {{
+    {"TabSheet_configuration", "Configuration", "configuration"},
+    {"TabSheet_Settings", "Settings", "settings"},
+    {"TabSheet_Embedded", "Embedded", nullptr},
+    {"TabSheet_SE", "Softedge", "softedge"},
+    {"TabSheet_LiveShow", "Live Show", "liveshow"},
+    {"TabSheet_Sequence", "Sequence", "sequence"},
+    {"TabSheet_Play", "Play", "play"},
+}};
+} // namespace
+
+TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFolder,
+                                                         QElapsedTimer clock, QWidget *parent)
+    : QMainWindow(parent), m_params(showFolder), m_clock(clock)
+{
+    setObjectName(QStringLiteral("Formprincipal_Rivo_Scenora"));
+    setWindowTitle(QStringLiteral("Scenora"));
+    // While it is a splash screen the window is a small fixed tool window.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    auto *central = new QWidget(this);
+    m_stack = new QStackedLayout(central);
+    m_stack->setStackingMode(QStackedLayout::StackOne);
+
+    m_pageControl = new QTabWidget(central);
+    m_pageControl->setObjectName(QStringLiteral("pageControl"));
+    m_pageControl->setEnabled(false);
+    for (int p = 0; p < PageCount; ++p) {
+        auto *sheet = new QWidget(m_pageControl);
+        sheet->setObjectName(QLatin1String(Pages[size_t(p)].sheet));
+        new QVBoxLayout(sheet);
+        sheet->layout()->setContentsMargins(0, 0, 0, 0);
+        m_sheets[size_t(p)] = sheet;
+        m_pageControl->addTab(sheet, QLatin1String(Pages[size_t(p)].caption));
+    }
+    m_pageControl->setTabVisible(Embedded, false); // the mixer panel shows it when needed
+    m_settingsPages = new QTabWidget(m_sheets[Settings]);
+    m_settingsPages->setObjectName(QStringLiteral("PageControl_setting_ALL"));
+    for (const char *name : {"TabSheet_settings_Rivo", "TabSheet_settings_dunarange"}) {
+        auto *sheet = new QWidget(m_settingsPages);
+        sheet->setObjectName(QLatin1String(name));
+        new QVBoxLayout(sheet);
+        m_settingsPages->addTab(sheet, name == std::string_view("TabSheet_settings_Rivo")
+                                           ? QStringLiteral("Rivo")
+                                           : QStringLiteral("Duna-Range"));
+    }
+    m_sheets[Settings]->layout()->addWidget(m_settingsPages);
+    connect(m_pageControl, &QTabWidget::currentChanged, this, [this] {
+        if (startupFinished() && OnPageChange)
+            OnPageChange();
+    });
+    connect(m_settingsPages, &QTabWidget::currentChanged, this, [this] {
+        if (startupFinished() && OnSettingsPageChange)
+            OnSettingsPageChange();
+    });
+
+    m_splash = new QWidget(central);
+    m_splash->setObjectName(QStringLiteral("Panel1"));
+    buildSplash(m_splash);
+    m_stack->addWidget(m_pageControl);
+    m_stack->addWidget(m_splash);
+    m_stack->setCurrentWidget(m_splash);
+    setCentralWidget(central);
+
+    auto *menu = new QMenuBar(this);
+    menu->setObjectName(QStringLiteral("principal_Rivomenu"));
+    m_aboutMenu = menu->addMenu(QStringLiteral("&About"));
+    m_aboutMenu->setObjectName(QStringLiteral("About"));
+    QAction *about1 = m_aboutMenu->addAction(QStringLiteral("About Scenora"));
+    about1->setObjectName(QStringLiteral("About1"));
+    connect(about1, &QAction::triggered, this, &TFormprincipal_Rivo_Scenora::showAbout);
+    m_aboutMenu->menuAction()->setVisible(false);
+    m_stepCaption = menu->addAction(QStringLiteral("0"));
+    m_stepCaption->setObjectName(QStringLiteral("Sequenceur_demarrage"));
+    m_stepCaption->setEnabled(false);
+    setMenuBar(menu);
+
+    m_startupTimer.setInterval(StepInterval);
+    connect(&m_startupTimer, &QTimer::timeout, this, &TFormprincipal_Rivo_Scenora::runStep);
+
+    QString error;
+    if (!m_params.OpenShowParams(&error)) {
+        m_saveReported = true;
+        Prompts::instance().error(this, error);
+    }
+
+    m_configuration = new TForm_Configuration(m_params, [this] { saveShowParams(); });
+    m_stepActions[0] = [this] { m_configuration->InitDevices(); };
+}
+
+TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora() = default;
+
+void TFormprincipal_Rivo_Scenora::buildSplash(QWidget *splash)
+{
+    auto *layout = new QVBoxLayout(splash);
+    auto *image = new QLabel(QStringLiteral("Scenora"), splash);
+    image->setObjectName(QStringLiteral("Image1"));
+    QFont font = image->font();
+    font.setPointSize(36);
+    font.setBold(true);
+    image->setFont(font);
+    image->setAlignment(Qt::AlignCenter);
+    image->setMinimumSize(420, 160);
+    m_progress = new QProgressBar(splash);
+    m_progress->setObjectName(QStringLiteral("LMDProgressFill1"));
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, ProgressSteps);
+    auto *loading = new QLabel(QStringLiteral("Loading..."), splash);
+    loading->setObjectName(QStringLiteral("StaticText2"));
+    layout->addWidget(image);
+    layout->addWidget(m_progress);
+    layout->addWidget(loading);
+}
+
+void TFormprincipal_Rivo_Scenora::saveShowParams()
+{
+    QString error;
+    if (m_params.SaveShowParams(&error))
+        return;
+    if (!m_saveReported) {
+        m_saveReported = true;
+        Prompts::instance().error(this, QStringLiteral("The show settings cannot be saved: %1")
+                                            .arg(error));
+    } else {
+        qWarning().noquote() << "show settings not saved:" << error;
+    }
+}
+
+void TFormprincipal_Rivo_Scenora::placePage(Page page, QWidget *panel)
+{
+    QWidget *sheet = m_sheets[size_t(page)];
+    panel->setParent(sheet);
+    panel->setWindowFlags(Qt::Widget); // borderless inside its sheet
+    sheet->layout()->addWidget(panel);
+    const QSize size = panel->sizeHint();
+    sheet->setProperty("Tag", PanelSize::encode(size.width(), size.height() + 10));
+    panel->show();
+}
+
+void TFormprincipal_Rivo_Scenora::startUp()
+{
+    placePage(Configuration, m_configuration);
+    m_progress->setMaximum(ProgressSteps);
+    m_startupTimer.start();
+}
+
+void TFormprincipal_Rivo_Scenora::setStepAction(int step, std::function<void()> action)
+{
+    if (step >= 0 && step <= LastStep)
+        m_stepActions[size_t(step)] = std::move(action);
+}
+
+std::optional<TFormprincipal_Rivo_Scenora::Page>
+TFormprincipal_Rivo_Scenora::pageFromName(const QString &name)
+{
+    for (int p = 0; p < PageCount; ++p) {
+        const char *option = Pages[size_t(p)].option;
+        if (option && name.compare(QLatin1String(option), Qt::CaseInsensitive) == 0)
+            return Page(p);
+    }
+    return std::nullopt;
+}
+
+void TFormprincipal_Rivo_Scenora::runStep()
+{
+    if (startupFinished())
+        return;
+    m_startupTimer.stop();
+    const int step = m_step;
+    if (m_stepActions[size_t(step)])
+        m_stepActions[size_t(step)]();
+    switch (step) {
+    case 64:
+        m_pageControl->setCurrentIndex(m_initialPage);
+        hide();
+        break;
+    case 65:
+        if (OnPageChange)
+            OnPageChange();
+        m_stepCaption->setVisible(false);
+        m_progress->setVisible(false);
+        setWindowFlags(Qt::Window);
+        move(0, 25);
+        break;
+    case 66:
+        m_stack->setCurrentWidget(m_pageControl);
+        show();
+        m_shownAfterMs = m_clock.isValid() ? m_clock.elapsed() : -1;
+        break;
+    case 67:
+        m_aboutMenu->menuAction()->setVisible(true);
+        m_pageControl->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+    m_stepCaption->setText(step >= 23 && step <= 32
+                               ? QStringLiteral("%1->%2").arg(step).arg(step - 23)
+                               : QString::number(step));
+    ++m_step;
+    m_progress->setValue(qMin(m_step, ProgressSteps));
+    if (step < LastStep)
+        m_startupTimer.start();
+    else if (onStartupFinished)
+        onStartupFinished();
+}
+
+bool TFormprincipal_Rivo_Scenora::GetApplicationVersion(QString &major, QString &minor,
+                                                        QString &release, QString &build)
+{
+    const QStringList parts = QStringLiteral(SCENORA_VERSION).split(QLatin1Char('.'));
+    auto part = [&](int i) { return i < parts.size() ? parts[i].toInt() : 0; };
+    major = QString::number(part(0));
+    minor = QStringLiteral("%1").arg(part(1), 2, 10, QLatin1Char('0'));
+    release = QStringLiteral("%1").arg(part(2), 2, 10, QLatin1Char('0'));
+    build = QStringLiteral("%1").arg(part(3), 2, 10, QLatin1Char('0'));
+    return true;
+}
+
+void TFormprincipal_Rivo_Scenora::showAbout()
+{
+    QString major, minor, release, build;
+    GetApplicationVersion(major, minor, release, build);
+    Prompts::instance().information(
+        this, QStringLiteral("Scenora remote control\nVersion %1.%2.%3.%4")
+                  .arg(major, minor, release, build));
+}
+
+void TFormprincipal_Rivo_Scenora::closeEvent(QCloseEvent *event)
+{
+    saveShowParams();
+    for (const auto &handler : closingHandlers) {
+        if (handler)
+            handler();
+    }
+    event->accept();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "show/ShowParams.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStackedLayout;
+class QTabWidget;
+class TForm_Configuration;
+
+// The main window: a splash screen while the panels initialise one step every 125 ms, then the
+// pages of the show (Configuration, Settings, Embedded, Softedge, Live Show, Sequence, Play).
+class TFormprincipal_Rivo_Scenora : public QMainWindow
+{
+    Q_OBJECT
+public:
+    enum Page { Configuration, Settings, Embedded, Softedge, LiveShow, Sequence, Play, PageCount };
+    static constexpr int StepInterval = 125;
+    static constexpr int LastStep = 67;
+    static constexpr int ProgressSteps = 64;
+
+    // `clock` runs since the process started (for the start-up figures).
+    TFormprincipal_Rivo_Scenora(const QString &showFolder, QElapsedTimer clock,
+                                QWidget *parent = nullptr);
+    ~TFormprincipal_Rivo_Scenora() override;
+
+    ShowParams &showParams() { return m_params; }
+    // Saves the parameter file; the first failure is reported to the operator, later ones
+    // only logged, so a read-only show folder does not bury the operator in messages.
+    void saveShowParams();
+
+    // Places the pages and starts the step timer.
+    void startUp();
+    // One tick of the step timer: runs step StartupStep().
+    void runStep();
+    int StartupStep() const { return m_step; }
+    bool startupFinished() const { return m_step > LastStep; }
+    // What a step does besides the shell's own work (panels register theirs).
+    void setStepAction(int step, std::function<void()> action);
+    // The page made active at step 64 (Configuration unless chosen on the command line).
+    void setInitialPage(Page page) { m_initialPage = page; }
+    static std::optional<Page> pageFromName(const QString &name);
+
+    QTabWidget *pageControl() const { return m_pageControl; }
+    QTabWidget *PageControl_setting_ALL() const { return m_settingsPages; }
+    QWidget *tabSheet(Page page) const { return m_sheets[size_t(page)]; }
+    TForm_Configuration *configuration() const { return m_configuration; }
+    QAction *Sequenceur_demarrage() const { return m_stepCaption; }
+    QMenu *About() const { return m_aboutMenu; }
+
+    // Run on every change of the main page and at step 65; on every change of the settings
+    // sub-page.
+    std::function<void()> OnPageChange;
+    std::function<void()> OnSettingsPageChange;
+    // Closing handlers of the panels, in the order they run.
+    std::vector<std::function<void()>> closingHandlers;
+    // Called once start-up is over.
+    std::function<void()> onStartupFinished;
+
+    qint64 shownAfterMs() const { return m_shownAfterMs; }
+
+    // The program's version: major in decimal, the others with at least two digits.
+    static bool GetApplicationVersion(QString &major, QString &minor, QString &release,
+                                      QString &build);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildSplash(QWidget *splash);
+    void placePage(Page page, QWidget *panel);
+    void showAbout();
+
+    ShowParams m_params;
+    QElapsedTimer m_clock;
+    qint64 m_shownAfterMs = -1;
+    bool m_saveReported = false;
+    int m_step = 0;
+    Page m_initialPage = Configuration;
+    QTimer m_startupTimer;
+    std::array<std::function<void()>, LastStep + 1> m_stepActions;
+
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_splash = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QTabWidget *m_pageControl = nullptr;
+    QTabWidget *m_settingsPages = nullptr;
+    std::array<QWidget *, PageCount> m_sheets{};
+    QMenu *m_aboutMenu = nullptr;
+    QAction *m_stepCaption = nullptr;
+    TForm_Configuration *m_configuration = nullptr;
+};

@@ -1,0 +1,250 @@
+#include "show/NameValueList.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_NameValueList : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void lookup_data();
+    void lookup();
+    void indexFollowsEdits();
+    void setValue_data();
+    void setValue();
+    void intValue_data();
+    void intValue();
+    void saveWritesLatin1CrLf();
+    void failedLoads_data();
+    void failedLoads();
+    void failedSaveIsReported();
+};
+
+void tst_NameValueList::parse_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("crlf") << QByteArray("a=1\r\nb=2\r\n") << QStringList{"a=1", "b=2"};
+    QTest::newRow("lf") << QByteArray("a=1\nb=2\n") << QStringList{"a=1", "b=2"};
+    QTest::newRow("no final line end") << QByteArray("a=1\r\nb=2") << QStringList{"a=1", "b=2"};
+    QTest::newRow("blank lines kept")
+        << QByteArray("a=1\r\n\r\nb=2\r\n") << QStringList{"a=1", "", "b=2"};
+    QTest::newRow("lone cr stays in the line")
+        << QByteArray("a=1\rb=2\r\n") << QStringList{"a=1\rb=2"};
+    QTest::newRow("latin-1") << QByteArray("Name=Sc\xe8ne\r\n") << QStringList{"Name=Sc\u00e8ne"};
+    QTest::newRow("nul byte") << QByteArray("a=x\0y\n", 6)
+                              << QStringList{QString("a=x") + QChar(0) + "y"};
+    QTest::newRow("empty") << QByteArray() << QStringList{};
+}
+
+void tst_NameValueList::parse()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, lines);
+    NameValueList list;
+    list.setText(text);
+    QCOMPARE(list.lines(), lines);
+}
+
+void tst_NameValueList::lookup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("value");
+
+    // Lines of the list below.
+    QTest::newRow("exact") << "Version" << 0 << "Tzoba_1_0";
+    QTest::newRow("other case") << "VERSION" << 0 << "Tzoba_1_0";
+    QTest::newRow("first of two wins") << "key" << 1 << "first";
+    QTest::newRow("value keeps later =") << "Path" << 3 << "a=b=c";
+    QTest::newRow("empty value") << "Empty" << 4 << "";
+    QTest::newRow("line without = has no name") << "no equals sign" << -1 << "";
+    QTest::newRow("absent") << "Missing" << -1 << "";
+    QTest::newRow("latin-1 folding") << QString("\u00c9cran") << 6 << "7";
+    QTest::newRow("blank is part of the name") << "Key " << -1 << "";
+}
+
+void tst_NameValueList::lookup()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QString, value);
+    NameValueList list;
+    list.setText("Version=Tzoba_1_0\r\nKEY=first\r\nkey=second\r\nPath=a=b=c\r\nEmpty=\r\n"
+                 "no equals sign\r\n\xe9"
+                 "cran=7\r\n");
+    QCOMPARE(list.indexOfName(name), index);
+    QCOMPARE(list.value(name), value);
+    QCOMPARE(list.contains(name), index >= 0);
+}
+
+// The name index is built lazily and must never hand out a stale line after an edit.
+void tst_NameValueList::indexFollowsEdits()
+{
+    NameValueList list;
+    list.append("a", "1");
+    list.append("b", "2");
+    QCOMPARE(list.value("b"), QString("2")); // index built
+    list.append("a", "shadowed");
+    list.append("c", "3");
+    QCOMPARE(list.value("c"), QString("3")); // appended after the index was built
+    QCOMPARE(list.value("a"), QString("1")); // first line still wins
+    list.removeAt(0);
+    QCOMPARE(list.value("a"), QString("shadowed"));
+    QCOMPARE(list.indexOfName("c"), 2);
+    list.setValueAt(1, "new");
+    QCOMPARE(list.value("A"), QString("new"));
+    list.clear();
+    QCOMPARE(list.indexOfName("c"), -1);
+    list.append("plain line");
+    list.setValueAt(0, "x"); // the whole old text becomes the name
+    QCOMPARE(list.value("plain line"), QString("x"));
+}
+
+void tst_NameValueList::setValue_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("append new") << QStringList{"a=1"} << "b"
+                                << "2" << QStringList{"a=1", "b=2"};
+    QTest::newRow("replace keeps place and spelling") << QStringList{"Key=1", "z=9"} << "KEY"
+                                                      << "2" << QStringList{"Key=2", "z=9"};
+    QTest::newRow("replace only the first") << QStringList{"k=1", "k=2"} << "k"
+                                            << "3" << QStringList{"k=3", "k=2"};
+    // A present but empty line is replaced, not shadowed by a second line.
+    QTest::newRow("replace empty value") << QStringList{"k=", "z=9"} << "k"
+                                         << "5" << QStringList{"k=5", "z=9"};
+    QTest::newRow("empty removes") << QStringList{"a=1", "k=2"} << "k"
+                                   << "" << QStringList{"a=1"};
+    QTest::newRow("empty on absent adds nothing") << QStringList{"a=1"} << "k"
+                                                  << "" << QStringList{"a=1"};
+}
+
+void tst_NameValueList::setValue()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QStringList, after);
+    NameValueList list;
+    for (const QString &line : before)
+        list.append(line);
+    list.setValue(name, value);
+    QCOMPARE(list.lines(), after);
+    QCOMPARE(list.value(name), value);
+}
+
+void tst_NameValueList::intValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("parses");
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("plain") << "128" << true << 128;
+    QTest::newRow("negative") << "-3" << true << -3;
+    QTest::newRow("int max") << "2147483647" << true << 2147483647;
+    QTest::newRow("beyond 32 bits") << "2147483648" << false << 0;
+    QTest::newRow("trailing junk") << "12abc" << false << 0;
+    QTest::newRow("letters") << "abc" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("hex is not decimal") << "0x10" << false << 0;
+}
+
+void tst_NameValueList::intValue()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, parses);
+    QFETCH(int, number);
+    NameValueList list;
+    list.append("n", text);
+    const std::optional<int> v = list.intValue("N");
+    QCOMPARE(v.has_value(), parses);
+    if (parses)
+        QCOMPARE(*v, number);
+    QVERIFY(!list.intValue("absent"));
+}
+
+void tst_NameValueList::saveWritesLatin1CrLf()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("list.txt");
+    NameValueList list;
+    list.append("Name", QString("Sc\u00e8ne"));
+    list.append("");
+    list.append("Other", QString("\u20ac"));        // outside Latin-1
+    list.append("Path", "/tmp/a\r\n1 Device=5\nb"); // must not forge a line of its own
+    QString error;
+    QVERIFY2(list.saveToFile(path, &error), qPrintable(error));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("Name=Sc\xe8ne\r\n\r\nOther=?\r\nPath=/tmp/a  1 Device=5 b\r\n"));
+
+    NameValueList back;
+    QVERIFY(back.loadFromFile(path, &error));
+    QCOMPARE(back.value("name"), QString("Sc\u00e8ne"));
+    QCOMPARE(back.count(), 4);
+    QCOMPARE(back.indexOfName("1 Device"), -1);
+}
+
+void tst_NameValueList::failedLoads_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("over the size cap") << "huge";
+}
+
+void tst_NameValueList::failedLoads()
+{
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath("file");
+    if (what == "directory") {
+        path = dir.path();
+    } else if (what == "huge") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("a=1\r\n") == 5);
+        QVERIFY(file.resize(NameValueList::MaxFileSize + 1)); // sparse: costs no disk
+    }
+    NameValueList list;
+    list.append("stale", "1");
+    QString error;
+    QVERIFY(!list.loadFromFile(path, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(list.isEmpty());
+    QCOMPARE(list.indexOfName("stale"), -1);
+}
+
+void tst_NameValueList::failedSaveIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    NameValueList list;
+    list.append("a", "1");
+    QString error;
+    QVERIFY(!list.saveToFile(dir.filePath("no/such/folder/file.txt"), &error));
+    QVERIFY(!error.isEmpty());
+
+    // A file standing where the folder should be.
+    QFile blocker(dir.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    error.clear();
+    QVERIFY(!list.saveToFile(dir.filePath("blocker/file.txt"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_NameValueList)
+#include "tst_namevaluelist.moc"

@@ -1,0 +1,226 @@
+#include "show/ShowParams.h"
+#include "show/TPlaylist.h"
+#include "show/TSequence.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A show folder with its parameter file, three sequence files a.seq, b.seq, c.seq and a
+// playlist whose error boxes are recorded.
+struct Show
+{
+    QTemporaryDir dir;
+    ShowParams params{dir.path()};
+    TPlaylist playlist{&params};
+    QStringList messages;
+
+    Show()
+    {
+        params.OpenShowParams();
+        playlist.OnError = [this](const QString &text) { messages << text; };
+        int duration = 10;
+        for (const char *name : {"a", "b", "c"}) {
+            TSequence seq;
+            seq.setName(QString::fromLatin1(name).toUpper());
+            seq.setDuration(duration += 2);
+            seq.setFileName(file(QString::fromLatin1(name) + ".seq"));
+            seq.SaveToFile();
+        }
+    }
+    QString file(const QString &name) const { return dir.filePath(name); }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int i = 0; i < playlist.Count(); ++i)
+            out << playlist.Items(i)->Name();
+        return out;
+    }
+    // Puts one sequence in the playlist, to see whether a load replaces it.
+    void preload()
+    {
+        auto *seq = new TSequence;
+        seq->setName("Before");
+        playlist.Add(seq);
+    }
+};
+
+} // namespace
+
+class tst_TPlaylist : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void displayLine();
+    void emptyPlaylist();
+    void saveThenLoad();
+    void acceptance_data();
+    void acceptance();
+    void unreadableFileIsSilent();
+    void failedSaveIsNotRemembered();
+};
+
+void tst_TPlaylist::displayLine()
+{
+    TSequence seq;
+    seq.setName("Intro");
+    seq.setDuration(12);
+    QCOMPARE(TPlaylist::DisplayLine(seq), QString(" Intro   -   12s"));
+}
+
+void tst_TPlaylist::emptyPlaylist()
+{
+    Show show;
+    show.playlist.setPath(show.file("empty.hpl"));
+    QVERIFY(show.playlist.SavePlaylist());
+    QCOMPARE(readAll(show.playlist.Path()), QByteArray("Version=Tzoba_1_0\r\nnbr sequence=0\r\n"));
+
+    show.preload();
+    QVERIFY(show.playlist.LoadPlaylist());
+    QCOMPARE(show.playlist.Count(), 0);
+    QCOMPARE(show.messages, QStringList{});
+}
+
+void tst_TPlaylist::saveThenLoad()
+{
+    Show show;
+    for (const char *name : {"c.seq", "a.seq"}) {
+        auto *seq = new TSequence;
+        seq->setFileName(show.file(name));
+        QVERIFY(seq->LoadFromFile());
+        show.playlist.Add(seq);
+    }
+    QCOMPARE(show.playlist.Lines(), (QStringList{" C   -   16s", " A   -   12s"}));
+    show.playlist.setPath(show.file("show.hpl"));
+    QVERIFY(show.playlist.SavePlaylist());
+    QCOMPARE(
+        readAll(show.playlist.Path()),
+        "Version=Tzoba_1_0\r\nnbr sequence=2\r\nSequence File 1=" + show.file("c.seq").toLatin1() +
+            "\r\nSequence File 2=" + show.file("a.seq").toLatin1() + "\r\n");
+    // Remembered in the parameter file, on disk.
+    ShowParams stored(show.dir.path());
+    QVERIFY(stored.LoadShowParams());
+    QCOMPARE(stored.CurrentPlayList(), show.file("show.hpl"));
+
+    TPlaylist other(&show.params);
+    other.setPath(show.playlist.Path());
+    QVERIFY(other.LoadPlaylist());
+    QCOMPARE(other.Count(), 2);
+    QCOMPARE(other.Items(0)->Name(), QString("C"));
+    QCOMPARE(other.Items(1)->FileName(), show.file("a.seq"));
+    QCOMPARE(other.Lines(), show.playlist.Lines());
+}
+
+void tst_TPlaylist::acceptance_data()
+{
+    QTest::addColumn<QByteArray>("text"); // "@x" stands for the path of x.seq
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("messages"); // "@list": the playlist path; "@x": x.seq
+
+    const QStringList invalid{"@list Not a valid PlayList file"};
+    const QStringList before{"Before"};
+    QTest::newRow("three with the second missing")
+        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=3\r\nSequence File 1=@a\r\n"
+                      "Sequence File 2=@missing\r\nSequence File 3=@c\r\n")
+        << true << QStringList{"A", "C"} << QStringList{"@missing Not a valid sequence file"};
+    QTest::newRow("entries in any order, keys in any case")
+        << QByteArray("nbr sequence=2\r\nsequence file 2=@a\r\nVERSION=Tzoba_1_0\r\n"
+                      "Sequence File 1=@b\r\n")
+        << true << QStringList{"B", "A"} << QStringList{};
+    QTest::newRow("entry without its line")
+        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=2\r\nSequence File 1=@a\r\nx=y\r\n")
+        << true << QStringList{"A"} << QStringList{" Not a valid sequence file"};
+    QTest::newRow("sequence tag refused")
+        << QByteArray("Version=Tzoba_2_0\r\nnbr sequence=1\r\nSequence File 1=@a\r\n") << false
+        << before << invalid;
+    QTest::newRow("no version") << QByteArray("nbr sequence=1\r\nSequence File 1=@a\r\n") << false
+                                << before << invalid;
+    QTest::newRow("no count") << QByteArray("Version=Tzoba_1_0\r\nSequence File 1=@a\r\n") << false
+                              << before << invalid;
+    QTest::newRow("empty count")
+        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=\r\nSequence File 1=@a\r\n") << false
+        << before << invalid;
+    QTest::newRow("count not a number")
+        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=two\r\n") << false << before << invalid;
+    QTest::newRow("count negative")
+        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=-1\r\n") << false << before << invalid;
+    // One error box per missing entry would bury the operator: such a count is damage.
+    QTest::newRow("count beyond the file's lines")
+        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=5\r\nSequence File 1=@a\r\n") << false
+        << before << invalid;
+    QTest::newRow("listed file is not a sequence")
+        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=1\r\nSequence File 1=@list\r\n") << true
+        << QStringList{} << QStringList{"@list Not a valid sequence file"};
+}
+
+void tst_TPlaylist::acceptance()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, replaced);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, messages);
+    Show show;
+    const QString listPath = show.file("list.hpl");
+    auto expand = [&](QString s) {
+        s.replace("@list", listPath);
+        for (const char *name : {"missing", "a", "b", "c"})
+            s.replace(QLatin1Char('@') + QLatin1String(name),
+                      show.file(QLatin1String(name) + ".seq"));
+        return s;
+    };
+    QVERIFY(writeFile(listPath, expand(QString::fromLatin1(text)).toLatin1()));
+    for (QString &m : messages)
+        m = expand(m);
+    show.preload();
+    show.playlist.setPath(listPath);
+
+    QCOMPARE(show.playlist.LoadPlaylist(), replaced);
+    QCOMPARE(show.names(), names);
+    QCOMPARE(show.messages, messages);
+    QCOMPARE(show.playlist.Lines().size(), names.size());
+    QCOMPARE(show.playlist.Path(), listPath);
+    QCOMPARE(show.params.CurrentPlayList(), replaced ? listPath : QString());
+}
+
+void tst_TPlaylist::unreadableFileIsSilent()
+{
+    Show show;
+    show.params.SetShowParam("Current PlayList", show.file("gone.hpl"));
+    show.preload();
+    show.playlist.setPath(show.file("gone.hpl"));
+    QVERIFY(!show.playlist.LoadPlaylist());
+    QCOMPARE(show.messages, QStringList{});
+    QCOMPARE(show.playlist.Path(), QString());
+    QCOMPARE(show.names(), QStringList{"Before"});
+}
+
+void tst_TPlaylist::failedSaveIsNotRemembered()
+{
+    Show show;
+    show.playlist.setPath(show.file("no/such/folder/x.hpl"));
+    QString error;
+    QVERIFY(!show.playlist.SavePlaylist(&error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(show.params.CurrentPlayList(), QString());
+
+    show.playlist.setPath(QString());
+    QVERIFY(!show.playlist.SavePlaylist());
+}
+
+QTEST_GUILESS_MAIN(tst_TPlaylist)
+#include "tst_tplaylist.moc"
