@@ -1,5 +1,7 @@
 #include "devsim/DunaDevice.h"
 
+#include "SimWire.h"
+
 #include <QTest>
 
 using devsim::DunaBank;
@@ -7,40 +9,7 @@ using devsim::DunaDevice;
 
 namespace {
 
-// A device with its output collected: the text it sent and when each piece left.
-struct Wire
-{
-    DunaDevice device;
-    QByteArray out;
-    QList<qint64> sentAt;
-
-    Wire()
-    {
-        device.setOutput([this](const QByteArray &bytes) {
-            out += bytes;
-            sentAt.append(device.elapsedMs());
-        });
-    }
-
-    // The lines sent so far; a trailing unterminated piece shows up marked.
-    QByteArrayList lines() const
-    {
-        QByteArrayList result;
-        qsizetype start = 0;
-        for (qsizetype end; (end = out.indexOf("\r\n", start)) >= 0; start = end + 2)
-            result.append(out.sliced(start, end - start));
-        if (start < out.size())
-            result.append("<unterminated>" + out.sliced(start));
-        return result;
-    }
-
-    QByteArrayList send(const QByteArray &commands)
-    {
-        const qsizetype before = lines().size();
-        device.receive(commands);
-        return lines().mid(before);
-    }
-};
+using Wire = SimWire<DunaDevice>;
 
 QByteArray mnemonic(int row)
 {

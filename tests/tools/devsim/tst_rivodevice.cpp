@@ -2,48 +2,15 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include "SimWire.h"
+
 #include <QTest>
 
 using devsim::RivoDevice;
 
 namespace {
 
-// A device with its output collected: the text it sent and when each piece left.
-struct Wire
-{
-    RivoDevice device;
-    QByteArray out;
-    QList<qint64> sentAt;
-
-    Wire()
-    {
-        device.setOutput([this](const QByteArray &bytes) {
-            out += bytes;
-            sentAt.append(device.elapsedMs());
-        });
-    }
-
-    // The lines sent so far; a trailing unterminated piece shows up marked.
-    QByteArrayList lines() const { return splitLines(out); }
-
-    static QByteArrayList splitLines(const QByteArray &text)
-    {
-        QByteArrayList result;
-        qsizetype start = 0;
-        for (qsizetype end; (end = text.indexOf("\r\n", start)) >= 0; start = end + 2)
-            result.append(text.sliced(start, end - start));
-        if (start < text.size())
-            result.append("<unterminated>" + text.sliced(start));
-        return result;
-    }
-
-    QByteArrayList send(const QByteArray &commands)
-    {
-        const qsizetype before = lines().size();
-        device.receive(commands);
-        return lines().mid(before);
-    }
-};
+using Wire = SimWire<RivoDevice>;
 
 } // namespace
 
