@@ -1,0 +1,78 @@
+#include "TRemoteSettingsDlg.h"
+
+#include "ui/Prompts.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("RemoteSettingsDlg"));
+    setWindowTitle(QStringLiteral("Server Settings"));
+
+    auto *group = new QGroupBox(QStringLiteral("Tcp Server"), this);
+    auto *form = new QFormLayout(group);
+    m_eTcpSrvPort = new QLineEdit(QString::number(m_port), group);
+    m_eTcpSrvPort->setObjectName(QStringLiteral("ETcpSrvPort"));
+    form->addRow(QStringLiteral("Server Port :"), m_eTcpSrvPort);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("BOk"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("BCancel"));
+    connect(ok, &QPushButton::clicked, this, &TRemoteSettingsDlg::BOkClick);
+    connect(cancel, &QPushButton::clicked, this, &TRemoteSettingsDlg::BCancelClick);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addStretch();
+    layout->addLayout(buttons);
+}
+
+void TRemoteSettingsDlg::setPort(int port)
+{
+    m_port = port;
+    m_eTcpSrvPort->setText(QString::number(port));
+}
+
+bool TRemoteSettingsDlg::ValidateInput()
+{
+    bool ok = false;
+    const int port = m_eTcpSrvPort->text().trimmed().toInt(&ok);
+    if (!ok || port < 0 || port > 65535) {
+        Prompts::instance().error(
+            this, QStringLiteral("Server Port must be an integer between 0 and 65535."));
+        return false;
+    }
+    m_port = port;
+    return true;
+}
+
+void TRemoteSettingsDlg::BOkClick()
+{
+    // A refused port leaves the dialog open for another try.
+    if (!ValidateInput())
+        return;
+    m_accepted = true;
+    accept();
+}
+
+void TRemoteSettingsDlg::BCancelClick()
+{
+    reject();
+}
+
+void TRemoteSettingsDlg::reject()
+{
+    m_accepted = false;
+    QDialog::reject();
+}

@@ -1,0 +1,292 @@
+#include "RemotePlayServer.h"
+
+#include "show/ShowParams.h"
+
+#include <QDebug>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <charconv>
+#include <vector>
+
+namespace {
+
+constexpr QLatin1StringView EnableKey("Play Enable Remote");
+constexpr QLatin1StringView PortKey("Play Remote Port");
+constexpr QByteArrayView LineEnd("\r\n");
+
+// A signed decimal integer and nothing else: no blanks, no other base, no overflow.
+std::optional<int> parseArgument(QByteArrayView text)
+{
+    const char *first = text.data();
+    const char *last = first + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+        if (first == last || *first == '-')
+            return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last)
+        return std::nullopt;
+    return value;
+}
+
+// Empties a buffer, keeping a final CR: its LF may be the next byte to arrive.
+void clearKeepingCr(QByteArray &buffer)
+{
+    const bool cr = buffer.endsWith('\r');
+    buffer.clear();
+    if (cr)
+        buffer.append('\r');
+}
+
+} // namespace
+
+RemotePlayServer::RemotePlayServer(ShowParams &params, std::function<void()> save, QObject *parent)
+    : QObject(parent), m_params(params), m_save(std::move(save)), m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &RemotePlayServer::acceptClients);
+}
+
+RemotePlayServer::~RemotePlayServer()
+{
+    // The sockets die with their parent after this object has stopped being a RemotePlayServer;
+    // their last signals must not reach it.
+    m_server->disconnect(this);
+    for (auto &entry : m_clients)
+        entry.first->disconnect(this);
+}
+
+void RemotePlayServer::applyStoredSettings()
+{
+    // Start from a closed, disabled server so the port is opened once, by the enabling.
+    close();
+    m_enabled = false;
+    setPort(quint16(m_params.PlayRemotePort()));
+    setEnabled(m_params.PlayEnableRemote());
+}
+
+void RemotePlayServer::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (!enabled)
+        close();
+    else if (!m_server->isListening())
+        open();
+    store(EnableKey, enabled ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void RemotePlayServer::setPort(quint16 port)
+{
+    close();
+    m_port = port;
+    if (m_enabled)
+        open();
+    store(PortKey, QString::number(port));
+}
+
+bool RemotePlayServer::isListening() const
+{
+    return m_server->isListening();
+}
+
+quint16 RemotePlayServer::listeningPort() const
+{
+    return m_server->isListening() ? m_server->serverPort() : 0;
+}
+
+void RemotePlayServer::notifyPlay(bool playing)
+{
+    send(playing ? "PLAY1" : "PLAY0");
+}
+
+void RemotePlayServer::notifyLoad(int position)
+{
+    send("LOAD" + QByteArray::number(position));
+}
+
+void RemotePlayServer::open()
+{
+    if (m_server->listen(m_address, m_port))
+        return;
+    const QString message = m_server->errorString();
+    if (OnError)
+        OnError(message);
+    else
+        qWarning("Remote play server, port %u: %s", unsigned(m_port), qPrintable(message));
+}
+
+void RemotePlayServer::close()
+{
+    m_server->close();
+    dropAllClients();
+}
+
+void RemotePlayServer::store(QLatin1StringView key, const QString &value)
+{
+    m_params.SetShowParam(key, value);
+    if (m_save) {
+        m_save();
+        return;
+    }
+    QString error;
+    if (!m_params.SaveShowParams(&error))
+        qWarning("Show parameters not saved: %s", qPrintable(error));
+}
+
+void RemotePlayServer::acceptClients()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        m_clients.emplace(socket, Client());
+        // Answers are a few bytes each and a remote waits on them: no coalescing delay.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readClient(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropClient(socket); });
+        // A client's failure concerns that client alone: it is closed without a word.
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { dropClient(socket); });
+    }
+}
+
+void RemotePlayServer::dropClient(QTcpSocket *socket)
+{
+    if (m_clients.erase(socket) == 0)
+        return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void RemotePlayServer::dropAllClients()
+{
+    while (!m_clients.empty())
+        dropClient(m_clients.begin()->first);
+}
+
+void RemotePlayServer::readClient(QTcpSocket *socket)
+{
+    auto found = m_clients.find(socket);
+    // While a request of this client is being acted on, the panel may run an event loop that
+    // signals more input; the loop below picks it up, in order, once the request is done.
+    if (found == m_clients.end() || found->second.reading)
+        return;
+    found->second.reading = true;
+    // Qt signals readyRead only when new data arrives, so everything already buffered is
+    // taken now, one chunk at a time.
+    for (;;) {
+        const QByteArray chunk = socket->read(ReadChunk);
+        if (chunk.isEmpty())
+            break;
+        Client &client = m_clients.at(socket);
+        const qsizetype nul = chunk.indexOf('\0');
+        client.pending.append(nul < 0 ? chunk : chunk.left(nul));
+        if (!handleLines(socket))
+            return;
+    }
+    m_clients.at(socket).reading = false;
+}
+
+bool RemotePlayServer::handleLines(QTcpSocket *socket)
+{
+    qsizetype start = 0;
+    for (;;) {
+        const auto found = m_clients.find(socket);
+        if (found == m_clients.end())
+            return false;
+        Client &client = found->second;
+        const qsizetype end = client.pending.indexOf(LineEnd, start);
+        if (end < 0) {
+            client.pending.remove(0, start);
+            break;
+        }
+        if (client.discarding) {
+            // The end of an overlong line: already answered, nothing more to say.
+            client.discarding = false;
+            start = end + LineEnd.size();
+            continue;
+        }
+        // Copied: acting on the request may change or drop the buffer.
+        const QByteArray line = client.pending.sliced(start, end - start);
+        start = end + LineEnd.size();
+        handleRequest(line);
+    }
+
+    Client &client = m_clients.at(socket);
+    if (client.discarding) {
+        clearKeepingCr(client.pending);
+        return true;
+    }
+    const qsizetype lineLength = client.pending.size() - (client.pending.endsWith('\r') ? 1 : 0);
+    if (lineLength > MaxLineLength) {
+        clearKeepingCr(client.pending);
+        client.discarding = true;
+        send("ERROR0");
+    }
+    return m_clients.count(socket) != 0;
+}
+
+void RemotePlayServer::handleRequest(QByteArrayView line)
+{
+    if (line.isEmpty()) {
+        send("ERROR0");
+        return;
+    }
+    const char command = line.back();
+    if (command != 'P' && command != 'L') {
+        send("ERROR0");
+        return;
+    }
+    const QByteArrayView argumentText = line.chopped(1);
+    std::optional<int> argument;
+    if (!argumentText.isEmpty()) {
+        argument = parseArgument(argumentText);
+        if (!argument) {
+            send("ERROR0");
+            return;
+        }
+    }
+
+    if (command == 'P') {
+        if (!argument) {
+            send(isPlaying() ? "PLAY1" : "PLAY0");
+        } else if (*argument > 0) {
+            if (!isPlaying() && loadedEntry() && OnPlay)
+                OnPlay();
+        } else if (isPlaying() && OnStop) {
+            OnStop();
+        }
+        return;
+    }
+
+    if (!argument) {
+        if (const std::optional<int> position = loadedEntry())
+            send("LOAD" + QByteArray::number(*position));
+        return;
+    }
+    const int entry = *argument;
+    if (entry < 1 || entry > entryCount())
+        return;
+    if (OnSelectEntry)
+        OnSelectEntry(entry);
+    if (!isPlaying() && loadedEntry() != entry && OnLoadEntry)
+        OnLoadEntry(entry);
+}
+
+void RemotePlayServer::send(QByteArrayView text)
+{
+    if (!m_enabled || m_clients.empty())
+        return;
+    QByteArray line;
+    line.reserve(text.size() + LineEnd.size());
+    line.append(text).append(LineEnd);
+
+    std::vector<QTcpSocket *> stalled;
+    for (auto &[socket, client] : m_clients) {
+        socket->write(line);
+        if (socket->bytesToWrite() > MaxUnsentOutput)
+            stalled.push_back(socket);
+    }
+    // A client that stopped reading would otherwise keep every answer in memory.
+    for (QTcpSocket *socket : stalled)
+        dropClient(socket);
+}

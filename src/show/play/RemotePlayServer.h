@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+class ShowParams;
+
+// The play panel's remote control: a TCP server that lets any number of clients start and stop
+// the loaded sequence, choose the playlist entry to load and ask for the current state.
+//
+// Wire format, ASCII lines ending in CR LF both ways. A request is an optional signed decimal
+// argument followed by a command letter:
+//   nP   n > 0 starts the loaded sequence when it is not playing, n <= 0 stops it when playing
+//   P    answered "PLAY1" while playing, "PLAY0" otherwise
+//   nL   selects playlist entry n (from 1) and, when not playing and n is not the loaded
+//        entry, loads it; an entry outside the playlist does nothing
+//   L    answered "LOAD" + the loaded entry's position (0: loaded but not in the playlist);
+//        no answer when nothing is loaded
+// Anything else is answered "ERROR0". The panel reports its own changes through notifyPlay
+// and notifyLoad. Every answer and notification goes to every connected client, and only while
+// the server is enabled.
+//
+// The server knows nothing of the panel's widgets: it asks and tells the panel through the
+// single-handler members below, which the panel assigns. An empty handler is skipped; an empty
+// query counts as "not playing", "nothing loaded", "empty playlist".
+//
+// Each client has its own pending input, so one client's half-sent line never joins another
+// client's request. A client whose pending line passes MaxLineLength bytes without CR LF is
+// answered "ERROR0" once and the rest of that line is thrown away up to its CR LF; a client
+// that lets more than MaxUnsentOutput bytes of answers pile up unread is disconnected. Neither
+// can make the program's memory grow without bound.
+class RemotePlayServer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 DefaultPort = 15000;
+    // Bytes taken from a client per read; reading goes on while the client has more.
+    static constexpr qint64 ReadChunk = 5001;
+    // No request comes anywhere near this; a longer line is refused before it is complete.
+    static constexpr qsizetype MaxLineLength = 4096;
+    // Answers not yet taken by a client; far more than a client that reads ever leaves behind.
+    static constexpr qint64 MaxUnsentOutput = 1024 * 1024;
+
+    // `params` holds the two settings ("Play Enable Remote", "Play Remote Port"); `save` is
+    // called after each change of them, so the owner saves the file and can report a failure.
+    // Without `save` the file is saved directly and a failure only logged.
+    explicit RemotePlayServer(ShowParams &params, std::function<void()> save = {},
+                              QObject *parent = nullptr);
+    ~RemotePlayServer() override;
+    RemotePlayServer(const RemotePlayServer &) = delete;
+    RemotePlayServer &operator=(const RemotePlayServer &) = delete;
+
+    // --- What the server asks of the play panel --------------------------------------------
+    std::function<bool()> IsPlaying;
+    // Position of the loaded sequence in the playlist from 1, 0 when it is not in the
+    // playlist, nothing when no sequence is loaded.
+    std::function<std::optional<int>()> LoadedEntry;
+    // Number of playlist entries.
+    std::function<int()> EntryCount;
+
+    // --- What it tells the play panel to do --------------------------------------------------
+    // Start the loaded sequence as a start from the timer does: without the busy-device
+    // warning. Called only while a sequence is loaded and not playing.
+    std::function<void()> OnPlay;
+    // Request a stop; called only while playing. The stop completes when the devices allow.
+    std::function<void()> OnStop;
+    // Select playlist entry `entry` (from 1, within the playlist).
+    std::function<void(int entry)> OnSelectEntry;
+    // Load entry `entry` and reset for play, as a double click on it does. Called right after
+    // OnSelectEntry, only while not playing and when the entry is not the loaded one.
+    std::function<void(int entry)> OnLoadEntry;
+    // The server could not listen on its port; `message` is the socket's reason. The setting
+    // stays as chosen.
+    std::function<void(const QString &message)> OnError;
+
+    // --- Settings --------------------------------------------------------------------------
+    // Start of the program: the port from "Play Remote Port" (else 15000), then enabled when
+    // "Play Enable Remote" is exactly "1"; both are applied, stored and saved as below.
+    void applyStoredSettings();
+    // Opens the server (keeping it open when it already listens) or closes it, dropping every
+    // client; stores "Play Enable Remote" as "1" / "0" and saves.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+    // Closes the server (dropping every client), takes the port, reopens when enabled, stores
+    // "Play Remote Port" and saves.
+    void setPort(quint16 port);
+    quint16 port() const { return m_port; }
+    // The address the server listens on, any address by default; used from the next opening.
+    void setListenAddress(const QHostAddress &address) { m_address = address; }
+
+    bool isListening() const;
+    // The port actually listened on (the system's choice for port 0); 0 when not listening.
+    quint16 listeningPort() const;
+    int clientCount() const { return int(m_clients.size()); }
+
+    // --- What the panel tells the clients ----------------------------------------------------
+    // The panel set its playing state: "PLAY1" / "PLAY0".
+    void notifyPlay(bool playing);
+    // The panel loaded the sequence at `position` of the playlist (0: not in it): "LOAD" + n.
+    void notifyLoad(int position);
+
+private:
+    struct Client
+    {
+        QByteArray pending;      // received bytes not yet consumed
+        bool discarding = false; // inside an overlong line, dropping it up to its CR LF
+        bool reading = false;    // its input is being handled (guards against re-entry)
+    };
+
+    void open();
+    void close();
+    void store(QLatin1StringView key, const QString &value);
+    void acceptClients();
+    void dropClient(QTcpSocket *socket);
+    void dropAllClients();
+    void readClient(QTcpSocket *socket);
+    // Handles every complete line of the client's pending input; false when the client went
+    // away meanwhile.
+    bool handleLines(QTcpSocket *socket);
+    void handleRequest(QByteArrayView line);
+    void send(QByteArrayView text);
+
+    bool isPlaying() const { return IsPlaying ? IsPlaying() : false; }
+    std::optional<int> loadedEntry() const
+    {
+        return LoadedEntry ? LoadedEntry() : std::optional<int>();
+    }
+    int entryCount() const { return EntryCount ? EntryCount() : 0; }
+
+    ShowParams &m_params;
+    std::function<void()> m_save;
+    QTcpServer *m_server;
+    std::map<QTcpSocket *, Client> m_clients;
+    QHostAddress m_address{QHostAddress::Any};
+    quint16 m_port = DefaultPort;
+    bool m_enabled = false;
+};

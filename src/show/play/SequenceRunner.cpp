@@ -1,0 +1,759 @@
+#include "show/play/SequenceRunner.h"
+
+#include "devices/duna/TDuna_d.h"
+#include "devices/rivo/TRivo_d.h"
+#include "show/EffectApply.h"
+#include "show/TEffect.h"
+#include "show/TPlaylist.h"
+#include "show/TSequence.h"
+
+#include <initializer_list>
+
+namespace {
+
+// The registers whose changes the runner follows (state rules) or shows (slot rows).
+constexpr std::initializer_list<Rivo::Register> RivoEvents = {
+    Rivo::EFFON,  Rivo::TAKEEVA, Rivo::ICHM,  Rivo::ICHP,  Rivo::TAKE,
+    Rivo::EFFECT, Rivo::IFRZM,   Rivo::IFRZP, Rivo::ICHNP, Rivo::EFFDUR};
+constexpr std::initializer_list<Duna::Register> DunaEvents = {Duna::ICHM,   Duna::ICHP, Duna::TAKE,
+                                                              Duna::EFFOUT, Duna::IFRZ, Duna::TITA};
+
+// The value of EFFDUR that makes a Rivo effect stay until it is released.
+constexpr quint32 HoldEffdur = 255;
+// Shortest transition a late take is given, in tenths: a shorter one looks like a cut.
+constexpr int ShortestTransition = 5;
+// Duna references that tie a title to one input: computer 1 and computer 8.
+constexpr quint32 RefComputer1 = 9;
+constexpr quint32 RefComputer8 = 10;
+
+bool isTitle(const TEffect &e)
+{
+    return e.effectKind() == Effects::Title || e.effectKind() == Effects::ShadowTitle;
+}
+
+} // namespace
+
+SequenceRunner::SequenceRunner(const Slots &slots, TPlaylist *playlist, QObject *parent)
+    : QObject(parent), m_slots(slots), m_playlist(playlist)
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(TickMs);
+    connect(&m_timer, &QTimer::timeout, this, &SequenceRunner::tick);
+}
+
+SequenceRunner::~SequenceRunner()
+{
+    detachDevices();
+}
+
+// --- slots and drivers ---------------------------------------------------------------------
+
+bool SequenceRunner::isDuna(int slot) const
+{
+    return m_slots.deviceType && m_slots.deviceType(slot) == Effects::Duna;
+}
+
+TRivo_d *SequenceRunner::rivoOf(int slot) const
+{
+    if (!validSlot(slot) || isDuna(slot) || !m_slots.rivo)
+        return nullptr;
+    return m_slots.rivo(slot);
+}
+
+TDuna_d *SequenceRunner::dunaOf(int slot) const
+{
+    if (!validSlot(slot) || !isDuna(slot) || !m_slots.duna)
+        return nullptr;
+    return m_slots.duna(slot);
+}
+
+bool SequenceRunner::active(int slot) const
+{
+    if (!validSlot(slot) || !m_slots.isActive || !m_slots.isActive(slot))
+        return false;
+    return isDuna(slot) ? dunaOf(slot) != nullptr : rivoOf(slot) != nullptr;
+}
+
+TEffect *SequenceRunner::effect(int index) const
+{
+    return m_sequence ? m_sequence->Effect(index) : nullptr;
+}
+
+int SequenceRunner::slotState(int slot) const
+{
+    return validSlot(slot) ? m_state[size_t(slot)] : 0;
+}
+
+int SequenceRunner::slotEffect(int slot) const
+{
+    return validSlot(slot) ? m_effect[size_t(slot)] : 0;
+}
+
+QString SequenceRunner::stateName(int state)
+{
+    switch (state) {
+    case Inactive:
+        return QStringLiteral("inactive");
+    case LookForNext:
+        return QStringLiteral("look for next");
+    case Blocked:
+        return QStringLiteral("effect on, waiting");
+    case Armed:
+        return QStringLiteral("armed");
+    case PreviewWait:
+        return QStringLiteral("preview requested");
+    case CannotTake:
+        return QStringLiteral("cannot take yet");
+    case TakeSent:
+        return QStringLiteral("take sent");
+    case Running:
+        return QStringLiteral("running");
+    case WaitStart:
+        return QStringLiteral("wait for start");
+    case Done:
+        return QStringLiteral("done");
+    default:
+        return QStringLiteral("look for next (%1)").arg(state);
+    }
+}
+
+void SequenceRunner::setState(int slot, int state)
+{
+    if (m_state[size_t(slot)] == state)
+        return;
+    m_state[size_t(slot)] = quint8(state);
+    if (OnSlotChanged)
+        OnSlotChanged(slot);
+}
+
+void SequenceRunner::setSlotEffect(int slot, int index)
+{
+    if (m_effect[size_t(slot)] == index)
+        return;
+    m_effect[size_t(slot)] = index;
+    if (OnSlotChanged)
+        OnSlotChanged(slot);
+}
+
+void SequenceRunner::setPlaying(bool playing)
+{
+    m_playing = playing;
+    if (OnPlayStateChanged)
+        OnPlayStateChanged();
+}
+
+int SequenceRunner::loadedPosition() const
+{
+    if (!m_sequence || !m_playlist)
+        return -1;
+    for (int i = 0; i < m_playlist->Count(); ++i) {
+        if (m_playlist->Items(i) == m_sequence)
+            return i;
+    }
+    return -1;
+}
+
+// --- loading and resetting -----------------------------------------------------------------
+
+void SequenceRunner::Load(TSequence *sequence)
+{
+    m_sequence = sequence;
+    // While a sequence is loaded the mixers keep their own notices (QUIET bit 0) and frame
+    // alerts off, so nothing pops up on the show's outputs.
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (!active(n) || isDuna(n))
+            continue;
+        TRivo_d &rivo = *rivoOf(n);
+        const quint32 quiet = rivo.value(Rivo::QUIET);
+        if (sequence) {
+            if (!(quiet & 1u))
+                rivo.write(Rivo::QUIET, quiet | 1u);
+            if (rivo.value(Rivo::FRAMEALERT) > 2)
+                rivo.write(Rivo::FRAMEALERT, 0);
+        } else {
+            rivo.write(Rivo::QUIET, quiet & ~1u);
+        }
+    }
+    if (OnLoaded)
+        OnLoaded(loadedPosition());
+}
+
+bool SequenceRunner::loadEntry(int position)
+{
+    if (!m_playlist || position < 0 || position >= m_playlist->Count())
+        return false;
+    Load(m_playlist->Items(position));
+    resetForPlay();
+    return true;
+}
+
+void SequenceRunner::Unload()
+{
+    m_timer.stop();
+    m_stopRequested = false;
+    m_playing = false;
+    Load(nullptr);
+    if (OnPlayStateChanged)
+        OnPlayStateChanged();
+}
+
+void SequenceRunner::resetForPlay()
+{
+    m_timer.stop();
+    m_time = 0;
+    m_playing = false;
+    m_stopRequested = false;
+    m_taken.fill(0);
+    for (int n = 1; n <= SlotCount; ++n)
+        setState(n, active(n) ? LookForNext : Inactive);
+    if (OnReset)
+        OnReset();
+    if (OnTimeChanged)
+        OnTimeChanged(m_time);
+    if (OnPlayStateChanged)
+        OnPlayStateChanged();
+    if (!m_manualTick)
+        m_timer.start();
+}
+
+void SequenceRunner::setManualTick(bool manual)
+{
+    m_manualTick = manual;
+    if (manual)
+        m_timer.stop();
+}
+
+void SequenceRunner::setTime(int time)
+{
+    if (m_playing)
+        return;
+    m_time = qMax(0, time);
+    m_taken.fill(0);
+    for (int n = 1; n <= SlotCount; ++n)
+        setState(n, LookForNext);
+    if (OnTimeChanged)
+        OnTimeChanged(m_time);
+}
+
+// --- play ----------------------------------------------------------------------------------
+
+bool SequenceRunner::busyAtStart() const
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        const TEffect *e = effect(m_sequence->EffectAt(n, 0));
+        if (!active(n) || !e || e->IsStopHolding())
+            continue;
+        if (isDuna(n)) {
+            const TDuna_d &duna = *dunaOf(n);
+            if (duna.isOn(Duna::TAKE) || duna.isOn(Duna::TITA))
+                return true;
+        } else if (rivoOf(n)->isOn(Rivo::EFFON)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SequenceRunner::play(bool fromButton)
+{
+    if (m_playing) {
+        m_stopRequested = true;
+        if (OnPlayStateChanged)
+            OnPlayStateChanged();
+        return;
+    }
+    if (!m_sequence)
+        return;
+    // Only a warning: the operator may well mean to start over a running effect.
+    if (fromButton && busyAtStart() && OnWarning)
+        OnWarning(QStringLiteral("A valid device is taking an effect !"));
+    setPlaying(true);
+}
+
+// --- the clock -----------------------------------------------------------------------------
+
+void SequenceRunner::tick()
+{
+    if (!m_sequence)
+        return;
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (isDuna(n))
+            updateDuna(n);
+        else
+            updateRivo(n);
+    }
+    const bool blocked = isBlocked();
+
+    auto takingOrRunning = [this] {
+        for (int n = 1; n <= SlotCount; ++n) {
+            const int s = m_state[size_t(n)];
+            if ((s == TakeSent || s == Running) && active(n))
+                return true;
+        }
+        return false;
+    };
+    if (m_stopRequested && !takingOrRunning()) {
+        m_stopRequested = false;
+        setPlaying(false);
+    }
+
+    if (!blocked && m_playing) {
+        for (int n = 1; n <= SlotCount; ++n) {
+            const TEffect *e = effect(m_effect[size_t(n)]);
+            if (!e || m_time < e->startTime())
+                continue;
+            if (m_state[size_t(n)] == Armed)
+                trigger(n, *e);
+            else if (m_state[size_t(n)] == WaitStart)
+                setState(n, LookForNext);
+        }
+        ++m_time;
+        if (OnTimeChanged)
+            OnTimeChanged(m_time);
+    }
+
+    if (m_playing && m_time > qint64(m_sequence->Duration()) * 10 && !takingOrRunning())
+        endOfSequence();
+}
+
+bool SequenceRunner::isBlocked() const
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        const int s = m_state[size_t(n)];
+        if (s != LookForNext && s != PreviewWait && s != CannotTake)
+            continue;
+        const TEffect *e = effect(m_effect[size_t(n)]);
+        if (e && e->startTime() <= m_time && !e->IsStopHolding())
+            return true;
+    }
+    return false;
+}
+
+void SequenceRunner::trigger(int slot, const TEffect &e)
+{
+    const int n = slot;
+    m_taken[size_t(n)] = m_effect[size_t(n)];
+    // A take that comes late gets what is left of the transition, but never less than half a
+    // second.
+    const int left = e.startTime() + e.duration() - m_time;
+    quint32 transition = quint32(left > ShortestTransition - 1 ? left : ShortestTransition);
+    if (isDuna(n)) {
+        TDuna_d &duna = *dunaOf(n);
+        duna.write(Duna::FADDUR, transition);
+        if (e.IsStopHolding()) {
+            if (duna.isOn(Duna::TITA)) {
+                setState(n, Running);
+                duna.write(Duna::ICHP, duna.value(Duna::ICHM));
+            } else {
+                setState(n, LookForNext);
+            }
+        } else {
+            m_takeSeen[size_t(n)] = false;
+            setState(n, TakeSent);
+            duna.write(Duna::ICHP, quint32(e.previewChannel()));
+        }
+        return;
+    }
+    TRivo_d &rivo = *rivoOf(n);
+    // A holding effect stays up until its Stop Holding however late it was taken: any other
+    // value would make the mixer end it by itself.
+    if (e.IsHolding() && !e.IsStopHolding())
+        transition = HoldEffdur;
+    rivo.write(Rivo::EFFDUR, transition);
+    if (e.IsStopHolding()) {
+        if (rivo.isOn(Rivo::EFFON)) {
+            setState(n, Running);
+            rivo.write(Rivo::TAKE, 0);
+        } else {
+            setState(n, LookForNext);
+        }
+    } else {
+        m_takeSeen[size_t(n)] = false;
+        setState(n, TakeSent);
+        rivo.write(Rivo::TAKE, 1);
+    }
+}
+
+TSequence *SequenceRunner::comingSequence() const
+{
+    if (!m_autoLoad)
+        return m_sequence;
+    const int pos = loadedPosition();
+    if (m_playlist && pos >= 0 && pos + 1 < m_playlist->Count())
+        return m_playlist->Items(pos + 1);
+    if (!m_repeat)
+        return m_sequence;
+    return m_playlist && m_playlist->Count() > 0 ? m_playlist->Items(0) : nullptr;
+}
+
+void SequenceRunner::endOfSequence()
+{
+    setPlaying(false);
+    if (!m_autoLoad) {
+        resetForPlay();
+        if (m_repeat)
+            play(false);
+        return;
+    }
+    const int pos = loadedPosition();
+    if (m_playlist && pos >= 0 && pos + 1 < m_playlist->Count()) {
+        Load(m_playlist->Items(pos + 1));
+        resetForPlay();
+        if (m_autoPlay)
+            play(false);
+        return;
+    }
+    if (m_repeat && m_playlist && m_playlist->Count() > 0)
+        Load(m_playlist->Items(0));
+    resetForPlay();
+    if (m_repeat && m_autoPlay)
+        play(false);
+}
+
+// --- slot rules ----------------------------------------------------------------------------
+
+int SequenceRunner::nextUntaken(int slot, int from) const
+{
+    const int index = m_sequence->NextEffect(slot, from);
+    const TEffect *e = effect(index);
+    if (index == 0 || index != m_taken[size_t(slot)] || !e)
+        return index;
+    return m_sequence->NextEffect(slot, e->startTime() + 1);
+}
+
+void SequenceRunner::updateRivo(int slot)
+{
+    const int n = slot;
+    int s = m_state[size_t(n)];
+    if (s == 6 || s > Done)
+        s = LookForNext;
+    switch (s) {
+    case Inactive:
+        if (active(n))
+            setState(n, LookForNext);
+        break;
+    case LookForNext:
+        lookRivo(n);
+        break;
+    case Blocked: {
+        TRivo_d *rivo = active(n) ? rivoOf(n) : nullptr;
+        if (rivo && rivo->isOn(Rivo::EFFON)) {
+            const int next = m_sequence->NextEffect(n, m_time);
+            setSlotEffect(n, next);
+            // The effect on the device is held for this slot's Stop Holding: arm it, or the
+            // window would never close.
+            const TEffect *e = effect(next);
+            if (e && e->IsStopHolding())
+                setState(n, Armed);
+        } else {
+            setState(n, LookForNext);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SequenceRunner::lookRivo(int slot)
+{
+    const int n = slot;
+    if (!active(n)) {
+        setState(n, Inactive);
+        return;
+    }
+    TRivo_d &rivo = *rivoOf(n);
+    const int index = nextUntaken(n, m_time == 0 ? 0 : m_time - 1);
+    setSlotEffect(n, index);
+    const TEffect *e = effect(index);
+    if (!e) {
+        prepareComing(n, rivo);
+        setSlotEffect(n, 0);
+        setState(n, Done);
+        return;
+    }
+    if (rivo.isOn(Rivo::EFFON)) {
+        setState(n, e->IsStopHolding() ? Armed : Blocked);
+        return;
+    }
+    if (e->IsStopHolding()) {
+        setState(n, WaitStart);
+        return;
+    }
+    if (!rivo.isOn(Rivo::TAKEEVA))
+        return; // the mixer is still looking at its preview input
+    if (rivo.value(Rivo::ICHP) == quint32(e->previewChannel())) {
+        setState(n, Armed);
+    } else {
+        rivo.write(Rivo::ICHNP, quint32(e->previewChannel()));
+        setState(n, PreviewWait);
+    }
+    ApplyToRivo(*e, rivo, ApplyDuration::SkipWhenHolding);
+}
+
+void SequenceRunner::prepareComing(int slot, TRivo_d &rivo)
+{
+    // Nothing more for this slot here: get its first effect of the coming sequence ready, so
+    // that the chained sequence starts without waiting for the preview input.
+    const TSequence *coming = comingSequence();
+    if (!coming)
+        return;
+    const TEffect *e = coming->Effect(coming->FirstEffect(slot));
+    if (!e || e->IsStopHolding() || rivo.value(Rivo::ICHM) == quint32(e->previewChannel()))
+        return;
+    rivo.write(Rivo::ICHNP, quint32(e->previewChannel()));
+    ApplyToRivo(*e, rivo, ApplyDuration::SkipWhenHolding);
+}
+
+void SequenceRunner::updateDuna(int slot)
+{
+    const int n = slot;
+    int s = m_state[size_t(n)];
+    if (s == PreviewWait || s == CannotTake || s == 6 || s > Done)
+        s = LookForNext;
+    switch (s) {
+    case Inactive:
+        if (active(n))
+            setState(n, LookForNext);
+        break;
+    case LookForNext:
+        lookDuna(n);
+        break;
+    case Blocked: {
+        TDuna_d *duna = active(n) ? dunaOf(n) : nullptr;
+        if (duna && duna->isOn(Duna::TITA)) {
+            const int next = m_sequence->NextEffect(n, m_time);
+            setSlotEffect(n, next);
+            // The title stays up for this slot's Stop Holding: arm it.
+            const TEffect *e = effect(next);
+            if (e && e->IsStopHolding())
+                setState(n, Armed);
+        } else {
+            setState(n, LookForNext);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SequenceRunner::lookDuna(int slot)
+{
+    const int n = slot;
+    if (!active(n)) {
+        setState(n, Inactive);
+        return;
+    }
+    TDuna_d &duna = *dunaOf(n);
+    const int index = nextUntaken(n, m_time == 0 ? 0 : m_time - 2);
+    setSlotEffect(n, index);
+    const TEffect *e = effect(index);
+    if (!e) {
+        setState(n, Done);
+        return;
+    }
+    if (duna.isOn(Duna::TITA)) {
+        setState(n, e->IsStopHolding() ? Armed : Blocked);
+        return;
+    }
+    if (e->IsStopHolding()) {
+        setState(n, WaitStart);
+        return;
+    }
+    if (duna.isOn(Duna::TAKE))
+        return; // a transition is still running
+    const quint32 ichp = duna.value(Duna::ICHP);
+    const auto preview = quint32(e->previewChannel());
+    int next = WaitStart;
+    if (ichp != preview && ichp != 0) {
+        if (!isTitle(*e)) {
+            next = Armed;
+        } else {
+            // A title needs the effects board, and a computer reference only titles its own
+            // input.
+            const quint32 ref = duna.value(Duna::REFSTA);
+            const bool refusedByReference =
+                (ref == RefComputer1 && preview != 1) || (ref == RefComputer8 && preview != 8);
+            if (duna.isOn(Duna::EFFAV) && !refusedByReference)
+                next = Armed;
+        }
+    }
+    setState(n, next);
+    ApplyToDuna(*e, duna);
+}
+
+// --- device events -------------------------------------------------------------------------
+
+void SequenceRunner::rivoChanged(int slot, int reg)
+{
+    TRivo_d *rivo = rivoOf(slot);
+    if (!rivo)
+        return;
+    const int s = m_state[size_t(slot)];
+    const bool on = rivo->isOn(Rivo::Register(reg));
+    switch (reg) {
+    case Rivo::EFFON:
+        if (s == TakeSent && on)
+            setState(slot, rivo->value(Rivo::EFFDUR) == HoldEffdur ? Blocked : Running);
+        else if (s == Running && !on)
+            setState(slot, LookForNext);
+        break;
+    case Rivo::TAKEEVA:
+        if (s == PreviewWait && !on)
+            setState(slot, CannotTake);
+        else if (s == CannotTake && on)
+            setState(slot, Armed);
+        break;
+    case Rivo::ICHNP:
+        if (s == PreviewWait && rivo->value(Rivo::ICHNP) == rivo->value(Rivo::ICHP))
+            setState(slot, WaitStart);
+        break;
+    case Rivo::TAKE:
+        // A cut is over as soon as the mixer drops TAKE again without ever reporting EFFON;
+        // without this the slot would wait for an EFFON that never comes.
+        if (s == TakeSent && on)
+            m_takeSeen[size_t(slot)] = true;
+        else if (s == TakeSent && m_takeSeen[size_t(slot)] && !rivo->isOn(Rivo::EFFON))
+            setState(slot, LookForNext);
+        break;
+    default:
+        break;
+    }
+    if (OnSlotChanged)
+        OnSlotChanged(slot);
+}
+
+void SequenceRunner::dunaChanged(int slot, int reg)
+{
+    TDuna_d *duna = dunaOf(slot);
+    if (!duna)
+        return;
+    const int s = m_state[size_t(slot)];
+    const bool on = duna->isOn(Duna::Register(reg));
+    if (reg == Duna::TAKE) {
+        if (s == TakeSent && on)
+            setState(slot, Running);
+        else if (s == Running && !on)
+            setState(slot, LookForNext);
+    } else if (reg == Duna::TITA && s == TakeSent && on) {
+        setState(slot, Blocked);
+    }
+    if (OnSlotChanged)
+        OnSlotChanged(slot);
+}
+
+void SequenceRunner::attachDevices()
+{
+    detachDevices();
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (TRivo_d *rivo = rivoOf(n)) {
+            for (Rivo::Register reg : RivoEvents)
+                rivo->onChange(reg) = [this, n, reg](QObject *, int) { rivoChanged(n, reg); };
+            m_attachedRivo[size_t(n)] = rivo;
+        } else if (TDuna_d *duna = dunaOf(n)) {
+            for (Duna::Register reg : DunaEvents)
+                duna->onChange(reg) = [this, n, reg](QObject *, int) { dunaChanged(n, reg); };
+            m_attachedDuna[size_t(n)] = duna;
+        }
+    }
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (OnSlotChanged)
+            OnSlotChanged(n);
+    }
+}
+
+void SequenceRunner::detachDevices()
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (TRivo_d *rivo = m_attachedRivo[size_t(n)]) {
+            for (Rivo::Register reg : RivoEvents)
+                rivo->onChange(reg) = nullptr;
+        }
+        if (TDuna_d *duna = m_attachedDuna[size_t(n)]) {
+            for (Duna::Register reg : DunaEvents)
+                duna->onChange(reg) = nullptr;
+        }
+    }
+    m_attachedRivo.fill(nullptr);
+    m_attachedDuna.fill(nullptr);
+}
+
+// --- row buttons ---------------------------------------------------------------------------
+
+bool SequenceRunner::holds(int slot) const
+{
+    if (!active(slot))
+        return false;
+    if (isDuna(slot))
+        return dunaOf(slot)->isOn(Duna::TITA);
+    const TRivo_d &rivo = *rivoOf(slot);
+    return rivo.isOn(Rivo::TAKE) && rivo.value(Rivo::EFFDUR) == HoldEffdur;
+}
+
+bool SequenceRunner::anyHolds() const
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (holds(n))
+            return true;
+    }
+    return false;
+}
+
+void SequenceRunner::stopHolding(int slot)
+{
+    if (TRivo_d *rivo = rivoOf(slot)) {
+        rivo->write(Rivo::TAKE, 0);
+    } else if (TDuna_d *duna = dunaOf(slot); duna && duna->isOn(Duna::TITA)) {
+        // Any preview write takes the title down; the title's own input keeps the picture.
+        duna->write(Duna::ICHP, duna->value(Duna::REFSTA) == RefComputer8 ? 8 : 1);
+    }
+}
+
+void SequenceRunner::stopAllHoldings()
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (m_state[size_t(n)] == Inactive)
+            continue;
+        if (TRivo_d *rivo = rivoOf(n))
+            rivo->write(Rivo::TAKE, 0);
+        else if (TDuna_d *duna = dunaOf(n); duna && duna->isOn(Duna::TITA))
+            duna->write(Duna::ICHP, duna->value(Duna::ICHM));
+    }
+}
+
+void SequenceRunner::freezeMain(int slot, bool down)
+{
+    if (TRivo_d *rivo = rivoOf(slot))
+        rivo->write(Rivo::IFRZM, down);
+    else if (TDuna_d *duna = dunaOf(slot))
+        duna->write(Duna::IFRZ, down);
+}
+
+void SequenceRunner::freezePreview(int slot, bool down)
+{
+    if (TRivo_d *rivo = rivoOf(slot))
+        rivo->write(Rivo::IFRZP, down);
+}
+
+QString SequenceRunner::deviceEffectName(quint32 value)
+{
+    static const char *const names[] = {"Cut",
+                                        "Fading",
+                                        "Title",
+                                        "Shadow Title",
+                                        "PIP",
+                                        "H. PIP",
+                                        "Hor. Wipe L. To R.",
+                                        "Hor. Wipe R. To L.",
+                                        "Hor. Wipe To C.",
+                                        "Hor. Wipe From C.",
+                                        "Vert. Wipe Up",
+                                        "Vert. Wipe Down",
+                                        "Vert. Wipe To C.",
+                                        "Vert. Wipe From C.",
+                                        "Double PIP"};
+    if (value < std::size(names))
+        return QString::fromLatin1(names[value]);
+    return QStringLiteral("Unknown");
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+class TDuna_d;
+class TEffect;
+class TPlaylist;
+class TRivo_d;
+class TSequence;
+
+// Runs the loaded sequence of the play panel against the devices of every active slot, without
+// any widget: it prepares each device for its next effect ahead of time, takes every effect at
+// its start time, follows the devices' acknowledgements, holds the clock while a device is not
+// ready and chains to the next playlist entry at the end.
+//
+// The clock is a 100 ms precise timer whose step is tick(), so tests step it by hand. The
+// runner reaches the slots' drivers only through the callbacks of Slots, and tells the panel
+// what to show through single-handler callbacks.
+class SequenceRunner : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int SlotCount = 16;
+    static constexpr int TickMs = 100;
+
+    // What a slot is doing (see stateName for the panel's tooltips and the tests' messages).
+    enum State : quint8 {
+        Inactive = 0,    // slot not active
+        LookForNext = 1, // look for the slot's next effect
+        Blocked = 2,     // a holding effect (or an effect of someone else) is on the device
+        Armed = 3,       // applied, waiting for its start time
+        PreviewWait = 4, // Rivo: preview input requested, waiting for the device
+        CannotTake = 5,  // Rivo: the device said it cannot take yet
+        TakeSent = 7,    // take sent, waiting for the device to confirm
+        Running = 8,     // the effect runs on the device
+        WaitStart = 9,   // wait for the effect's start time, then look again
+        Done = 10,       // no further effect for the slot in this sequence
+    };
+
+    // The slots' drivers as the configuration page knows them. A slot counts as active when
+    // isActive says so and a driver of its family exists.
+    struct Slots
+    {
+        std::function<TRivo_d *(int slot)> rivo;
+        std::function<TDuna_d *(int slot)> duna;
+        std::function<int(int slot)> deviceType; // 0 Rivo, 1 Duna
+        std::function<bool(int slot)> isActive;
+    };
+
+    // `playlist` is not owned and may be null (no entry ever follows the loaded one).
+    explicit SequenceRunner(const Slots &slots, TPlaylist *playlist = nullptr,
+                            QObject *parent = nullptr);
+    ~SequenceRunner() override;
+
+    // --- what the panel shows (one handler each; an empty handler is skipped) -----------------
+    std::function<void()> OnPlayStateChanged;           // playing or stop requested changed
+    std::function<void(int time)> OnTimeChanged;        // the track bar position
+    std::function<void(int position)> OnLoaded;         // playlist position, -1 for none
+    std::function<void()> OnReset;                      // ready to play from 0: name, duration
+    std::function<void(int slot)> OnSlotChanged;        // slot state, effect or device row
+    std::function<void(const QString &text)> OnWarning; // a warning for the operator
+
+    // --- state ---------------------------------------------------------------------------------
+    TSequence *sequence() const { return m_sequence; }
+    // The loaded sequence's position in the playlist, -1 when none or not in it.
+    int loadedPosition() const;
+    int time() const { return m_time; }
+    bool playing() const { return m_playing; }
+    bool stopRequested() const { return m_stopRequested; }
+    // Play is possible (a sequence is loaded) and the button is not waiting for a stop.
+    bool playEnabled() const { return m_sequence && !m_stopRequested; }
+    int slotState(int slot) const;
+    int slotEffect(int slot) const; // 1-based index in the loaded sequence, 0 for none
+    static QString stateName(int state);
+
+    bool autoLoad() const { return m_autoLoad; }
+    void setAutoLoad(bool on) { m_autoLoad = on; }
+    bool autoPlay() const { return m_autoPlay; }
+    void setAutoPlay(bool on) { m_autoPlay = on; }
+    bool repeat() const { return m_repeat; }
+    void setRepeat(bool on) { m_repeat = on; }
+
+    // --- commands ------------------------------------------------------------------------------
+    // Remembers the sequence (nullptr: none) and quiets the active Rivo mixers' own notices while
+    // a sequence is loaded. Does not reset; see loadEntry.
+    void Load(TSequence *sequence);
+    // Loads playlist entry `position` and resets for play; false when there is no such entry.
+    bool loadEntry(int position);
+    // Stops, forgets the loaded sequence and tells the panel.
+    void Unload();
+    // Back to time 0 with every active slot looking for its first effect; the clock restarts.
+    void resetForPlay();
+    // The Play/Stop button (fromButton) or a start from the clock or a remote client.
+    void play(bool fromButton);
+    // The track bar, only while not playing: every slot looks again from `time`.
+    void setTime(int time);
+
+    // One 100 ms step of the runner.
+    void tick();
+    // Tests step tick() by hand and keep the timer from ticking on its own.
+    void setManualTick(bool manual);
+    const QTimer &timer() const { return m_timer; }
+
+    // --- the row buttons -----------------------------------------------------------------------
+    // A slot holds while a holding effect is up: Rivo TAKE with EFFDUR 255, Duna TITA.
+    bool holds(int slot) const;
+    bool anyHolds() const;
+    void stopHolding(int slot);
+    void stopAllHoldings();
+    void freezeMain(int slot, bool down);
+    void freezePreview(int slot, bool down);
+    // The effect cell: the name of an EFFECT (Duna EFFOUT) value.
+    static QString deviceEffectName(quint32 value);
+
+    // --- device events -------------------------------------------------------------------------
+    // Hooks the change events of every slot's driver to the runner and refreshes every row;
+    // detachDevices clears them again.
+    void attachDevices();
+    void detachDevices();
+    // The handlers attachDevices installs, public so that a page change can replay them.
+    void rivoChanged(int slot, int reg);
+    void dunaChanged(int slot, int reg);
+
+private:
+    bool validSlot(int slot) const { return slot >= 1 && slot <= SlotCount; }
+    bool isDuna(int slot) const;
+    TRivo_d *rivoOf(int slot) const;
+    TDuna_d *dunaOf(int slot) const;
+    bool active(int slot) const;
+    TEffect *effect(int index) const;
+    void setState(int slot, int state);
+    void setSlotEffect(int slot, int index);
+    void setPlaying(bool playing);
+
+    void updateRivo(int slot);
+    void updateDuna(int slot);
+    void lookRivo(int slot);
+    void lookDuna(int slot);
+    // The next effect of the slot from `from`, leaving out the one it took last, which the
+    // look-back window would otherwise find a second time.
+    int nextUntaken(int slot, int from) const;
+    void prepareComing(int slot, TRivo_d &rivo);
+    TSequence *comingSequence() const;
+    bool isBlocked() const;
+    bool busyAtStart() const;
+    void trigger(int slot, const TEffect &e);
+    void endOfSequence();
+
+    Slots m_slots;
+    TPlaylist *m_playlist;
+    TSequence *m_sequence = nullptr;
+    int m_time = 0;
+    bool m_playing = false;
+    bool m_stopRequested = false;
+    bool m_autoLoad = false;
+    bool m_autoPlay = false;
+    bool m_repeat = false;
+    bool m_manualTick = false;
+    // Index 0 unused, so that slot n is entry n.
+    std::array<quint8, SlotCount + 1> m_state{};
+    std::array<int, SlotCount + 1> m_effect{};
+    std::array<int, SlotCount + 1> m_taken{};     // effect taken last in this run, 0 none
+    std::array<bool, SlotCount + 1> m_takeSeen{}; // the device reported TAKE 1 for the take
+    // The drivers whose events attachDevices took over, so that detaching reaches exactly them
+    // even when the configuration has changed the slots meanwhile.
+    std::array<QPointer<TRivo_d>, SlotCount + 1> m_attachedRivo;
+    std::array<QPointer<TDuna_d>, SlotCount + 1> m_attachedDuna;
+    QTimer m_timer;
+};

@@ -1,0 +1,2 @@
+scenora_add_test(tst_remoteplayserver SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_remoteplayserver.cpp
+    LIBS scenora_show)

@@ -1,0 +1,615 @@
+#include "devices/duna/TDuna_d.h"
+#include "devices/rivo/TRivo_d.h"
+#include "devsim/RivoDevice.h"
+#include "devsim/TcpEndpoint.h"
+#include "show/TEffect.h"
+#include "show/TPlaylist.h"
+#include "show/TSequence.h"
+#include "show/play/SequenceRunner.h"
+
+#include <QTest>
+
+#include <array>
+#include <memory>
+
+using R = SequenceRunner;
+
+namespace {
+
+TEffect *addEffect(TSequence &seq, int slot, int kind, int preview, int start, int duration,
+                   int family = Effects::Rivo)
+{
+    auto *e = new TEffect;
+    e->setDevice(slot);
+    e->setDeviceType(family);
+    e->setEffectKind(kind);
+    e->setPreviewChannel(preview);
+    e->setStartTime(start);
+    e->setDuration(duration);
+    seq.Effects().Add(e);
+    return e;
+}
+
+// Drivers made to count as connected, whose commands are recorded per slot and whose reports
+// the test feeds by hand; the runner's clock is stepped by hand.
+struct Rig
+{
+    std::array<std::unique_ptr<TRivo_d>, R::SlotCount + 1> rivo;
+    std::array<std::unique_ptr<TDuna_d>, R::SlotCount + 1> duna;
+    std::array<QByteArrayList, R::SlotCount + 1> sent;
+    TPlaylist playlist;
+    std::unique_ptr<SequenceRunner> runner;
+    QStringList warnings;
+
+    Rig()
+    {
+        R::Slots slots;
+        slots.rivo = [this](int n) { return rivo[size_t(n)].get(); };
+        slots.duna = [this](int n) { return duna[size_t(n)].get(); };
+        slots.deviceType = [this](int n) { return duna[size_t(n)] ? 1 : 0; };
+        slots.isActive = [this](int n) { return rivo[size_t(n)] || duna[size_t(n)]; };
+        runner = std::make_unique<SequenceRunner>(slots, &playlist);
+        runner->setManualTick(true);
+        runner->OnWarning = [this](const QString &text) { warnings << text; };
+    }
+    template <typename Driver>
+    void connect(Driver &d, int n)
+    {
+        d.setTag(n);
+        d.OnSentString = [this, n, &d](QObject *, int) { sent[size_t(n)] << d.sentString(); };
+        d.setForceConn(true);
+        d.ConnectionTick();
+        QVERIFY(d.Connected());
+    }
+    // A mixer at rest: both buses on input 1, ready to take.
+    TRivo_d &addRivo(int n)
+    {
+        rivo[size_t(n)] = std::make_unique<TRivo_d>();
+        connect(*rivo[size_t(n)], n);
+        rivo[size_t(n)]->receive("CH1\r\nch1\r\nTKEV1\r\n");
+        return *rivo[size_t(n)];
+    }
+    // A Duna with effects available, both inputs on 1 and the internal reference.
+    TDuna_d &addDuna(int n)
+    {
+        duna[size_t(n)] = std::make_unique<TDuna_d>();
+        connect(*duna[size_t(n)], n);
+        duna[size_t(n)]->receive("CH1\r\nch1\r\nEFFA1\r\nREFA0\r\n");
+        return *duna[size_t(n)];
+    }
+    void start(TSequence &seq)
+    {
+        runner->attachDevices();
+        runner->Load(&seq);
+        runner->resetForPlay();
+        for (auto &s : sent)
+            s.clear();
+    }
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            runner->tick();
+    }
+    int state(int n) const { return runner->slotState(n); }
+};
+
+} // namespace
+
+class tst_SequenceRunner : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void loadQuietsMixers();
+    void armsBeforePlayAndTakesAtStart();
+    void busyWarningOnlyFromButton_data();
+    void busyWarningOnlyFromButton();
+    void transitionTimeOfTake_data();
+    void transitionTimeOfTake();
+    void takeevaHoldsClock();
+    void stopWaitsForRunningEffect();
+    void endOfSequence_data();
+    void endOfSequence();
+    void trackBarBackToZeroRearms();
+    void rivoHoldingClosedByStopHolding();
+    void dunaArming_data();
+    void dunaArming();
+    void dunaTitleHeldUntilStopHolding();
+    void detachStopsFollowingDevices();
+    void endToEndWithSimulatedMixer();
+};
+
+void tst_SequenceRunner::loadQuietsMixers()
+{
+    Rig rig;
+    TRivo_d &quiet = rig.addRivo(1);
+    TRivo_d &loud = rig.addRivo(2);
+    rig.addDuna(3);
+    quiet.receive("QIET3\r\nFRAL2\r\n");
+    loud.receive("QIET4\r\nFRAL7\r\n");
+    TSequence seq;
+    rig.runner->Load(&seq);
+    QCOMPARE(rig.sent[1], QByteArrayList{});               // bit 0 already set
+    QCOMPARE(rig.sent[2], (QByteArrayList{"5yQ", "0yF"})); // set it, alert off
+    QCOMPARE(rig.sent[3], QByteArrayList{});               // not a mixer
+    rig.runner->Unload();
+    QCOMPARE(rig.sent[1], QByteArrayList{"2yQ"});
+    QCOMPARE(rig.runner->sequence(), nullptr);
+}
+
+// A Cut at 0 whose input is already on preview: applied and armed while waiting for Play, taken
+// on the first tick after it with its own duration, and the clock moves on.
+void tst_SequenceRunner::armsBeforePlayAndTakesAtStart()
+{
+    Rig rig;
+    TRivo_d &d = rig.addRivo(1);
+    TSequence seq;
+    seq.setDuration(2);
+    addEffect(seq, 1, Effects::Cut, 1, 0, 10);
+    rig.start(seq);
+
+    rig.ticks(3);
+    QCOMPARE(rig.state(1), int(R::Armed));
+    QCOMPARE(rig.runner->slotEffect(1), 1);
+    QCOMPARE(rig.runner->time(), 0);
+    const QByteArrayList applied{"10eD", "5es", "5et"}; // EFFECT 0 already holds
+    QCOMPARE(rig.sent[1], applied);                     // applied once
+    QCOMPARE(rig.state(2), int(R::Inactive));
+
+    rig.runner->play(true);
+    QVERIFY(rig.runner->playing());
+    rig.ticks(1);
+    QCOMPARE(rig.sent[1], applied + QByteArrayList({"10eD", "1G"}));
+    QCOMPARE(rig.state(1), int(R::TakeSent));
+    QCOMPARE(rig.runner->time(), 1);
+
+    // A cut: the mixer confirms and drops TAKE without ever running an effect.
+    d.receive("TAKE1\r\nTAKE0\r\n");
+    QCOMPARE(rig.state(1), int(R::LookForNext));
+    rig.ticks(3);
+    QCOMPARE(rig.state(1), int(R::Done));
+    QCOMPARE(rig.sent[1].count("1G"), 1); // never taken twice
+}
+
+void tst_SequenceRunner::busyWarningOnlyFromButton_data()
+{
+    QTest::addColumn<bool>("fromButton");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("button, effect on")
+        << true << QByteArray("EON1\r\n") << int(Effects::Fading) << true;
+    QTest::newRow("button, idle") << true << QByteArray("EON0\r\n") << int(Effects::Fading)
+                                  << false;
+    QTest::newRow("clock, effect on")
+        << false << QByteArray("EON1\r\n") << int(Effects::Fading) << false;
+    QTest::newRow("button, stop holding at 0")
+        << true << QByteArray("EON1\r\n") << int(Effects::StopHolding) << false;
+}
+
+void tst_SequenceRunner::busyWarningOnlyFromButton()
+{
+    QFETCH(bool, fromButton);
+    QFETCH(QByteArray, report);
+    QFETCH(int, kind);
+    QFETCH(bool, warned);
+
+    Rig rig;
+    TRivo_d &d = rig.addRivo(1);
+    TSequence seq;
+    addEffect(seq, 1, kind, 1, 0, 10);
+    rig.start(seq);
+    d.receive(report);
+    rig.runner->play(fromButton);
+    QCOMPARE(rig.warnings,
+             warned ? QStringList{"A valid device is taking an effect !"} : QStringList{});
+    QVERIFY(rig.runner->playing()); // the warning never keeps the show from starting
+}
+
+// What EFFDUR a take writes: what is left of the effect when the take comes late, never less
+// than half a second, and 255 for a holding effect however late.
+void tst_SequenceRunner::transitionTimeOfTake_data()
+{
+    QTest::addColumn<int>("duration");
+    QTest::addColumn<bool>("late"); // taken one tenth after its start
+    QTest::addColumn<QByteArray>("effdur");
+    QTest::newRow("on time") << 10 << false << QByteArray("10eD");
+    QTest::newRow("short on time") << 3 << false << QByteArray("5eD");
+    QTest::newRow("late") << 10 << true << QByteArray("9eD");
+    QTest::newRow("late, four left") << 5 << true << QByteArray("5eD");
+    QTest::newRow("holding late") << 255 << true << QByteArray("255eD");
+}
+
+void tst_SequenceRunner::transitionTimeOfTake()
+{
+    QFETCH(int, duration);
+    QFETCH(bool, late);
+    QFETCH(QByteArray, effdur);
+
+    Rig rig;
+    TRivo_d &d = rig.addRivo(1);
+    TSequence seq;
+    seq.setDuration(3);
+    addEffect(seq, 1, Effects::Fading, 2, 0, duration);
+    rig.start(seq);
+
+    rig.ticks(1);
+    QCOMPARE(rig.state(1), int(R::PreviewWait));
+    if (!late) {
+        d.receive("ch2\r\nTKEV0\r\nTKEV1\r\n"); // switched after a look at the input
+        QCOMPARE(rig.state(1), int(R::Armed));
+        rig.sent[1].clear();
+        rig.runner->play(false);
+        rig.ticks(1);
+        QCOMPARE(rig.sent[1], (QByteArrayList{effdur, "1G"}));
+        return;
+    }
+    // The mixer reports the requested input as already on preview: the slot waits for the
+    // start and looks again, so the take comes one tenth late.
+    d.receive("ch2\r\nchn2\r\n");
+    QCOMPARE(rig.state(1), int(R::WaitStart));
+    rig.runner->play(false);
+    rig.ticks(1);
+    QCOMPARE(rig.state(1), int(R::LookForNext));
+    rig.sent[1].clear();
+    rig.ticks(1);
+    QCOMPARE(rig.sent[1].mid(rig.sent[1].size() - 2), (QByteArrayList{effdur, "1G"}));
+    QCOMPARE(rig.runner->time(), 2);
+}
+
+void tst_SequenceRunner::takeevaHoldsClock()
+{
+    Rig rig;
+    TRivo_d &d = rig.addRivo(1);
+    rig.addRivo(2); // a slot with nothing to do never holds the clock
+    TSequence seq;
+    addEffect(seq, 1, Effects::Fading, 4, 0, 10);
+    rig.start(seq);
+    rig.runner->play(false);
+
+    rig.ticks(1);
+    QCOMPARE(rig.sent[1].first(), QByteArray("4cn")); // preview input first
+    QCOMPARE(rig.state(1), int(R::PreviewWait));
+    d.receive("ch4\r\nTKEV0\r\n");
+    QCOMPARE(rig.state(1), int(R::CannotTake));
+    rig.ticks(5);
+    QCOMPARE(rig.runner->time(), 0);
+    QVERIFY(!rig.sent[1].contains("1G"));
+    d.receive("TKEV1\r\n");
+    QCOMPARE(rig.state(1), int(R::Armed));
+    rig.ticks(1);
+    QCOMPARE(rig.sent[1].last(), QByteArray("1G"));
+    QCOMPARE(rig.runner->time(), 1);
+}
+
+void tst_SequenceRunner::stopWaitsForRunningEffect()
+{
+    Rig rig;
+    TRivo_d &d = rig.addRivo(1);
+    TSequence seq;
+    addEffect(seq, 1, Effects::Fading, 1, 0, 20);
+    QList<bool> playing;
+    rig.runner->OnPlayStateChanged = [&] { playing << rig.runner->playing(); };
+    rig.start(seq);
+    rig.ticks(1);
+    rig.runner->play(true);
+    rig.ticks(1);
+    d.receive("TAKE1\r\nEFD20\r\nEON1\r\n");
+    QCOMPARE(rig.state(1), int(R::Running));
+
+    rig.runner->play(true); // Stop
+    QVERIFY(rig.runner->stopRequested());
+    QVERIFY(!rig.runner->playEnabled());
+    rig.ticks(3);
+    QVERIFY(rig.runner->playing());
+    QCOMPARE(rig.runner->time(), 4); // the clock runs on while the effect does
+
+    d.receive("EON0\r\nTAKE0\r\n");
+    QCOMPARE(rig.state(1), int(R::LookForNext));
+    rig.ticks(1);
+    QVERIFY(!rig.runner->playing());
+    QVERIFY(!rig.runner->stopRequested());
+    QVERIFY(rig.runner->playEnabled());
+    const int stoppedAt = rig.runner->time();
+    rig.ticks(3);
+    QCOMPARE(rig.runner->time(), stoppedAt);
+    QCOMPARE(playing.last(), false);
+}
+
+// The end of a one-second sequence with the playlist options; entry 0 has a Cut for slot 1 on
+// input 3, entry 1 nothing for slot 1.
+void tst_SequenceRunner::endOfSequence_data()
+{
+    QTest::addColumn<bool>("autoLoad");
+    QTest::addColumn<bool>("autoPlay");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<int>("startEntry");
+    QTest::addColumn<int>("endEntry");
+    QTest::addColumn<bool>("playsOn");
+    QTest::addColumn<bool>("preparedAhead"); // input 3 requested before the chain
+
+    QTest::newRow("auto load, next entry, auto play")
+        << true << true << false << 0 << 1 << true << false;
+    QTest::newRow("auto load, next entry") << true << false << false << 0 << 1 << false << false;
+    QTest::newRow("last entry, repeat, auto play")
+        << true << true << true << 1 << 0 << true << true;
+    QTest::newRow("last entry, repeat") << true << false << true << 1 << 0 << false << true;
+    QTest::newRow("last entry, auto play only")
+        << true << true << false << 1 << 1 << false << false;
+    QTest::newRow("no auto load, repeat") << false << false << true << 1 << 1 << true << false;
+    QTest::newRow("no auto load") << false << true << false << 1 << 1 << false << false;
+}
+
+void tst_SequenceRunner::endOfSequence()
+{
+    QFETCH(bool, autoLoad);
+    QFETCH(bool, autoPlay);
+    QFETCH(bool, repeat);
+    QFETCH(int, startEntry);
+    QFETCH(int, endEntry);
+    QFETCH(bool, playsOn);
+    QFETCH(bool, preparedAhead);
+
+    Rig rig;
+    rig.addRivo(1);
+    for (int i = 0; i < 2; ++i) {
+        auto *seq = new TSequence;
+        seq->setDuration(1);
+        if (i == 0)
+            addEffect(*seq, 1, Effects::Cut, 3, 5, 10);
+        rig.playlist.Add(seq);
+    }
+    QList<int> loaded;
+    rig.runner->OnLoaded = [&](int position) { loaded << position; };
+    rig.runner->setAutoLoad(autoLoad);
+    rig.runner->setAutoPlay(autoPlay);
+    rig.runner->setRepeat(repeat);
+    rig.runner->attachDevices();
+    QVERIFY(rig.runner->loadEntry(startEntry));
+    rig.sent[1].clear();
+    rig.runner->play(false);
+    for (int i = 0; i < 30 && rig.runner->time() < 10; ++i) {
+        rig.ticks(1);
+        TRivo_d &d = *rig.rivo[1];
+        if (rig.state(1) == R::PreviewWait)
+            d.receive("ch3\r\nTKEV0\r\nTKEV1\r\n");
+        else if (rig.state(1) == R::TakeSent)
+            d.receive("TAKE1\r\nCH3\r\nTAKE0\r\n");
+    }
+    QCOMPARE(rig.sent[1].contains("3cn"), preparedAhead || startEntry == 0);
+    QCOMPARE(rig.runner->time(), 10);
+    QVERIFY(rig.runner->playing());
+    rig.ticks(1);
+
+    QCOMPARE(rig.runner->loadedPosition(), endEntry);
+    QCOMPARE(loaded.last(), endEntry);
+    QCOMPARE(rig.runner->playing(), playsOn);
+    QCOMPARE(rig.runner->time(), 0);
+    QCOMPARE(rig.state(1), int(R::LookForNext));
+}
+
+// Back to 0 after a run: every slot arms from its first effect again, including the ones it
+// already took.
+void tst_SequenceRunner::trackBarBackToZeroRearms()
+{
+    Rig rig;
+    TRivo_d &d = rig.addRivo(1);
+    TSequence seq;
+    seq.setDuration(3);
+    addEffect(seq, 1, Effects::Cut, 1, 0, 10);
+    addEffect(seq, 1, Effects::Cut, 1, 5, 10);
+    rig.start(seq);
+    rig.ticks(1);
+    rig.runner->play(true);
+    for (int t = 0; t < 3; ++t) {
+        rig.ticks(1);
+        if (rig.state(1) == R::TakeSent)
+            d.receive("TAKE1\r\nTAKE0\r\n");
+    }
+    QCOMPARE(rig.sent[1].count("1G"), 1);
+    QCOMPARE(rig.runner->slotEffect(1), 2); // the second cut waits for 5
+    QCOMPARE(rig.state(1), int(R::Armed));
+
+    rig.runner->setTime(0); // ignored while playing
+    QCOMPARE(rig.runner->time(), 3);
+    rig.runner->play(true);
+    rig.ticks(1);
+    QVERIFY(!rig.runner->playing());
+
+    rig.runner->setTime(0);
+    QCOMPARE(rig.runner->time(), 0);
+    QCOMPARE(rig.state(1), int(R::LookForNext));
+    rig.ticks(1);
+    QCOMPARE(rig.runner->slotEffect(1), 1);
+    QCOMPARE(rig.state(1), int(R::Armed));
+    rig.runner->play(true);
+    rig.ticks(1);
+    QCOMPARE(rig.sent[1].count("1G"), 2);
+}
+
+// A holding title keeps the slot waiting while it is up; its Stop Holding is armed from there
+// and releases the take at its start.
+void tst_SequenceRunner::rivoHoldingClosedByStopHolding()
+{
+    Rig rig;
+    TRivo_d &d = rig.addRivo(1);
+    TSequence seq;
+    addEffect(seq, 1, Effects::Title, 1, 0, 255);
+    addEffect(seq, 1, Effects::StopHolding, 1, 6, 10);
+    rig.start(seq);
+    rig.ticks(1);
+    rig.runner->play(true);
+    rig.ticks(1);
+    QCOMPARE(rig.sent[1].mid(rig.sent[1].size() - 2), (QByteArrayList{"255eD", "1G"}));
+    d.receive("TAKE1\r\nEFD255\r\nEON1\r\n");
+    QCOMPARE(rig.state(1), int(R::Blocked));
+    QVERIFY(rig.runner->holds(1));
+    rig.ticks(1);
+    QCOMPARE(rig.runner->slotEffect(1), 2);
+    QCOMPARE(rig.state(1), int(R::Armed));
+    rig.sent[1].clear();
+    while (rig.runner->time() <= 6)
+        rig.ticks(1);
+    QCOMPARE(rig.sent[1], (QByteArrayList{"10eD", "0G"}));
+    QCOMPARE(rig.state(1), int(R::Running));
+    d.receive("EON0\r\nTAKE0\r\n");
+    QCOMPARE(rig.state(1), int(R::LookForNext));
+    QVERIFY(!rig.runner->holds(1));
+}
+
+void tst_SequenceRunner::dunaArming_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("reports");
+    QTest::addColumn<int>("preview");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QByteArrayList>("applied");
+
+    const int cut = Effects::Cut;
+    const int title = Effects::Title;
+    const int shadow = Effects::ShadowTitle;
+    QTest::newRow("cut to another input")
+        << cut << QByteArray() << 3 << int(R::Armed) << QByteArrayList{};
+    QTest::newRow("cut to the same input")
+        << cut << QByteArray() << 1 << int(R::WaitStart) << QByteArrayList{};
+    QTest::newRow("cut from black")
+        << cut << QByteArray("ch0\r\n") << 3 << int(R::WaitStart) << QByteArrayList{};
+    QTest::newRow("fade") << int(Effects::Fading) << QByteArray() << 3 << int(R::Armed)
+                          << QByteArrayList{"1tE", "20tD"};
+    QTest::newRow("title") << title << QByteArray() << 3 << int(R::Armed) << QByteArrayList{"2tE"};
+    QTest::newRow("shadow title") << shadow << QByteArray() << 3 << int(R::Armed)
+                                  << QByteArrayList{"2tE", "1tS", "128tP", "128tZ"};
+    QTest::newRow("title without effects")
+        << title << QByteArray("EFFA0\r\n") << 3 << int(R::WaitStart) << QByteArrayList{"2tE"};
+    QTest::newRow("title, computer 1 ref")
+        << title << QByteArray("REFA9\r\n") << 3 << int(R::WaitStart) << QByteArrayList{"2tE"};
+    QTest::newRow("title on 8, computer 8 ref")
+        << title << QByteArray("REFA10\r\n") << 8 << int(R::Armed) << QByteArrayList{"2tE"};
+    QTest::newRow("transition running")
+        << cut << QByteArray("TAKE1\r\n") << 3 << int(R::LookForNext) << QByteArrayList{};
+}
+
+void tst_SequenceRunner::dunaArming()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, reports);
+    QFETCH(int, preview);
+    QFETCH(int, state);
+    QFETCH(QByteArrayList, applied);
+
+    Rig rig;
+    TDuna_d &d = rig.addDuna(2);
+    d.receive(reports);
+    TSequence seq;
+    addEffect(seq, 2, kind, preview, 0, 20, Effects::Duna);
+    rig.start(seq);
+    rig.ticks(1);
+    QCOMPARE(rig.state(2), state);
+    QCOMPARE(rig.sent[2], applied);
+}
+
+// A holding title goes up at its start, stays through the clock, and comes down at the Stop
+// Holding with the main input put back on preview.
+void tst_SequenceRunner::dunaTitleHeldUntilStopHolding()
+{
+    Rig rig;
+    TDuna_d &d = rig.addDuna(2);
+    TSequence seq;
+    seq.setDuration(2);
+    addEffect(seq, 2, Effects::Title, 3, 0, 255, Effects::Duna);
+    addEffect(seq, 2, Effects::StopHolding, 1, 8, 10, Effects::Duna);
+    rig.start(seq);
+    rig.ticks(1);
+    QCOMPARE(rig.state(2), int(R::Armed));
+    rig.runner->play(true);
+    rig.sent[2].clear();
+    rig.ticks(1);
+    QCOMPARE(rig.sent[2], (QByteArrayList{"255tD", "3c"}));
+    QCOMPARE(rig.state(2), int(R::TakeSent));
+    d.receive("TAKE1\r\nTITA1\r\nTAKE0\r\n");
+    QCOMPARE(rig.state(2), int(R::LookForNext));
+
+    rig.ticks(1);
+    QCOMPARE(rig.runner->slotEffect(2), 2);
+    QCOMPARE(rig.state(2), int(R::Armed));
+    rig.sent[2].clear();
+    while (rig.runner->time() <= 8)
+        rig.ticks(1);
+    QCOMPARE(rig.sent[2], (QByteArrayList{"10tD", "1c"})); // ICHP := ICHM
+    QCOMPARE(rig.state(2), int(R::Running));
+    d.receive("TAKE1\r\nTITA0\r\nTAKE0\r\n");
+    QCOMPARE(rig.state(2), int(R::LookForNext));
+    rig.ticks(1);
+    QCOMPARE(rig.state(2), int(R::Done));
+    while (rig.runner->playing() && rig.runner->time() < 50)
+        rig.ticks(1);
+    QCOMPARE(rig.runner->time(), 0); // reset at the end
+}
+
+void tst_SequenceRunner::detachStopsFollowingDevices()
+{
+    Rig rig;
+    TRivo_d &d = rig.addRivo(1);
+    TSequence seq;
+    addEffect(seq, 1, Effects::Fading, 1, 0, 10);
+    rig.start(seq);
+    rig.ticks(1);
+    rig.runner->play(false);
+    rig.ticks(1);
+    rig.runner->detachDevices();
+    d.receive("EON1\r\n");
+    QCOMPARE(rig.state(1), int(R::TakeSent));
+    rig.runner->attachDevices();
+    d.receive("EON1\r\n");
+    QCOMPARE(rig.state(1), int(R::Running));
+    rig.runner.reset(); // the runner's end leaves no handler behind
+    d.receive("EON0\r\n");
+}
+
+// A fade on a simulated mixer over TCP: the runner requests the preview input, waits through
+// the mixer's look at it, takes, follows the effect and ends the sequence.
+void tst_SequenceRunner::endToEndWithSimulatedMixer()
+{
+    devsim::RivoDevice device;
+    devsim::TcpEndpoint endpoint(&device);
+    QString error;
+    QVERIFY2(endpoint.open(&error), qPrintable(error));
+
+    Rig rig;
+    auto &driver = *(rig.rivo[1] = std::make_unique<TRivo_d>());
+    driver.setTag(1);
+    driver.setIpRemoteAddress(QStringLiteral("127.0.0.1"));
+    driver.setIpRemotePort(endpoint.port());
+    driver.setConType(CON_TCP);
+    QTRY_VERIFY(driver.transportOpen());
+    driver.ConnectionTick();
+    driver.ConnectionTick();
+    QTRY_VERIFY(driver.Connected());
+    driver.ConnectionTick(); // register dump
+    QTRY_COMPARE(driver.value(Rivo::TAKEEVA), 1u);
+    QTRY_COMPARE(driver.value(Rivo::EFFDUR), 10u);
+
+    TSequence seq;
+    seq.setDuration(1);
+    addEffect(seq, 1, Effects::Fading, 2, 0, 5);
+    rig.start(seq);
+    rig.ticks(1);
+    QCOMPARE(rig.state(1), int(R::PreviewWait));
+    QTRY_COMPARE(rig.state(1), int(R::Armed)); // through "cannot take yet"
+    QCOMPARE(driver.value(Rivo::ICHP), 2u);
+    QTRY_COMPARE(driver.value(Rivo::EFFECT), 1u);
+
+    rig.runner->play(true);
+    rig.ticks(1);
+    QTRY_COMPARE(rig.state(1), int(R::Running));
+    QCOMPARE(device.value(Rivo::EFFDUR), 5u);
+    QTRY_COMPARE(rig.state(1), int(R::LookForNext));
+    QTRY_COMPARE(driver.value(Rivo::ICHM), 2u);
+    while (rig.runner->playing() && rig.runner->time() < 50)
+        rig.ticks(1);
+    QVERIFY(!rig.runner->playing());
+    QCOMPARE(rig.runner->time(), 0);
+    QCOMPARE(device.receivedCommands().count("1G"), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_SequenceRunner)
+#include "tst_sequencerunner.moc"
