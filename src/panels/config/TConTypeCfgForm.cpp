@@ -1,6 +1,7 @@
 #include "TConTypeCfgForm.h"
 
 #include "devices/transport/SerialTransport.h"
+#include "ui/DialogButtons.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
@@ -86,17 +87,8 @@ TConTypeCfgForm::TConTypeCfgForm(QWidget *parent) : QDialog(parent)
         stack->addWidget(p);
     panels->setMinimumHeight(110);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("BCancel"));
-    connect(ok, &QPushButton::clicked, this, &TConTypeCfgForm::BOkClick);
-    connect(cancel, &QPushButton::clicked, this, &TConTypeCfgForm::BCancelClick);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons =
+        okCancelRow(this, &TConTypeCfgForm::BOkClick, &TConTypeCfgForm::BCancelClick);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);

@@ -1,5 +1,6 @@
 #include "TRemoteSettingsDlg.h"
 
+#include "ui/DialogButtons.h"
 #include "ui/Prompts.h"
 
 #include <QFormLayout>
@@ -20,17 +21,8 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
     m_eTcpSrvPort->setObjectName(QStringLiteral("ETcpSrvPort"));
     form->addRow(QStringLiteral("Server Port :"), m_eTcpSrvPort);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("BCancel"));
-    connect(ok, &QPushButton::clicked, this, &TRemoteSettingsDlg::BOkClick);
-    connect(cancel, &QPushButton::clicked, this, &TRemoteSettingsDlg::BCancelClick);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons =
+        okCancelRow(this, &TRemoteSettingsDlg::BOkClick, &TRemoteSettingsDlg::BCancelClick);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
