@@ -2,9 +2,12 @@
 
 #include "app/PanelSize.h"
 #include "panels/config/TForm_Configuration.h"
+#include "panels/show/TForm_play.h"
 #include "ui/Prompts.h"
 
 #include <QCloseEvent>
+
+#include <algorithm>
 #include <QDebug>
 #include <QLabel>
 #include <QMenuBar>
@@ -70,8 +73,8 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     }
     m_sheets[Settings]->layout()->addWidget(m_settingsPages);
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this] {
-        if (startupFinished() && OnPageChange)
-            OnPageChange();
+        if (startupFinished())
+            PageChange();
     });
     connect(m_settingsPages, &QTabWidget::currentChanged, this, [this] {
         if (startupFinished() && OnSettingsPageChange)
@@ -109,7 +112,15 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     }
 
     m_configuration = new TForm_Configuration(m_params, [this] { saveShowParams(); });
+    m_play = new TForm_play(m_params, [this] { saveShowParams(); }, m_configuration);
+    ConfigurationHooks &hooks = m_configuration->hooks();
+    hooks.stopPlay = [this] { m_play->stopAndReset(); };
+    hooks.refreshPlaySlot = [this](int slot) { m_play->RefreshRow(slot); };
+    hooks.renameSelectors = [this](int slot, const QString &name) {
+        m_play->renameSelector(slot, name);
+    };
     m_stepActions[0] = [this] { m_configuration->InitDevices(); };
+    m_stepActions[2] = [this] { m_play->Setup(); };
 }
 
 TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora() = default;
@@ -164,6 +175,7 @@ void TFormprincipal_Rivo_Scenora::placePage(Page page, QWidget *panel)
 void TFormprincipal_Rivo_Scenora::startUp()
 {
     placePage(Configuration, m_configuration);
+    placePage(Play, m_play);
     m_progress->setMaximum(ProgressSteps);
     m_startupTimer.start();
 }
@@ -199,8 +211,7 @@ void TFormprincipal_Rivo_Scenora::runStep()
         hide();
         break;
     case 65:
-        if (OnPageChange)
-            OnPageChange();
+        PageChange();
         m_stepCaption->setVisible(false);
         m_progress->setVisible(false);
         setWindowFlags(Qt::Window);
@@ -248,6 +259,40 @@ void TFormprincipal_Rivo_Scenora::showAbout()
     Prompts::instance().information(
         this, QStringLiteral("Scenora remote control\nVersion %1.%2.%3.%4")
                   .arg(major, minor, release, build));
+}
+
+void TFormprincipal_Rivo_Scenora::mergeMenus(const QList<QMenu *> &menus, bool merged)
+{
+    for (QMenu *menu : menus) {
+        if (merged && !menuBar()->actions().contains(menu->menuAction()))
+            menuBar()->insertMenu(m_aboutMenu->menuAction(), menu);
+        else if (!merged)
+            menuBar()->removeAction(menu->menuAction());
+    }
+}
+
+void TFormprincipal_Rivo_Scenora::PageChange()
+{
+    const auto page = Page(m_pageControl->currentIndex());
+    // Pages that take the devices away from a running sequence are refused.
+    static constexpr Page takesDevices[] = {Softedge, Settings, Embedded, LiveShow, Configuration};
+    if (m_play->isPlaying() && std::find(std::begin(takesDevices), std::end(takesDevices), page)
+                                   != std::end(takesDevices)) {
+        Prompts::instance().information(this, QStringLiteral("Stop your sequence in play panel."));
+        m_pageControl->setCurrentIndex(Play); // the change to Play runs its own processing
+        return;
+    }
+    if (page == Settings || page == Embedded)
+        m_play->stopAndReset();
+    if (page == Play)
+        m_play->AttachDevices();
+    else
+        m_play->DetachDevices();
+    mergeMenus(m_play->menus(), page == Play);
+    if (page == LiveShow)
+        m_play->stopAndReset();
+    if (OnPageChange)
+        OnPageChange();
 }
 
 void TFormprincipal_Rivo_Scenora::closeEvent(QCloseEvent *event)

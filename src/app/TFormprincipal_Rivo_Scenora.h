@@ -18,6 +18,7 @@ class QProgressBar;
 class QStackedLayout;
 class QTabWidget;
 class TForm_Configuration;
+class TForm_play;
 
 // The main window: a splash screen while the panels initialise one step every 125 ms, then the
 // pages of the show (Configuration, Settings, Embedded, Softedge, Live Show, Sequence, Play).
@@ -56,11 +57,14 @@ public:
     QTabWidget *PageControl_setting_ALL() const { return m_settingsPages; }
     QWidget *tabSheet(Page page) const { return m_sheets[size_t(page)]; }
     TForm_Configuration *configuration() const { return m_configuration; }
+    TForm_play *play() const { return m_play; }
     QAction *Sequenceur_demarrage() const { return m_stepCaption; }
     QMenu *About() const { return m_aboutMenu; }
 
-    // Run on every change of the main page and at step 65; on every change of the settings
-    // sub-page.
+    // The shell's processing of a change of the main page (also run at step 65): the page
+    // takes the devices it needs and the others let go of them.
+    void PageChange();
+    // Panels of later issues add their part of a page change here; run after the shell's.
     std::function<void()> OnPageChange;
     std::function<void()> OnSettingsPageChange;
     // Closing handlers of the panels, in the order they run.
@@ -81,6 +85,7 @@ private:
     void buildSplash(QWidget *splash);
     void placePage(Page page, QWidget *panel);
     void showAbout();
+    void mergeMenus(const QList<QMenu *> &menus, bool merged);
 
     ShowParams m_params;
     QElapsedTimer m_clock;
@@ -100,4 +105,5 @@ private:
     QMenu *m_aboutMenu = nullptr;
     QAction *m_stepCaption = nullptr;
     TForm_Configuration *m_configuration = nullptr;
+    TForm_play *m_play = nullptr;
 };

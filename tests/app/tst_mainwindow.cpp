@@ -1,11 +1,15 @@
 #include "app/PanelSize.h"
 #include "app/TFormprincipal_Rivo_Scenora.h"
 #include "panels/config/TForm_Configuration.h"
+#include "panels/show/TForm_play.h"
+#include "show/TSequence.h"
+#include "show/play/SequenceRunner.h"
 #include "ScriptedPrompts.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +25,7 @@ private Q_SLOTS:
     void unwritableShowFolderIsReportedOnce();
     void closingSavesAndRunsHandlersInOrder();
     void version();
+    void leavingPlayDuringPlayback();
 
 private:
     static void runAllSteps(TFormprincipal_Rivo_Scenora &w)
@@ -155,6 +160,48 @@ void tst_MainWindow::version()
              QStringLiteral(SCENORA_VERSION));
     QCOMPARE(minor.size(), 2);
     QCOMPARE(build, QStringLiteral("00"));
+}
+
+void tst_MainWindow::leavingPlayDuringPlayback()
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TFormprincipal_Rivo_Scenora w(dir.path(), QElapsedTimer());
+    w.setInitialPage(TFormprincipal_Rivo_Scenora::Play);
+    w.startUp();
+    runAllSteps(w);
+    QTabWidget *pages = w.pageControl();
+    const auto menuTitles = [&] {
+        QStringList titles;
+        for (QAction *a : w.menuBar()->actions())
+            titles << a->text();
+        return titles;
+    };
+    QVERIFY(menuTitles().size() > 2); // the play panel's menus are merged on Play
+
+    TSequence sequence;
+    sequence.setName(QStringLiteral("Opening"));
+    SequenceRunner &runner = w.play()->runner();
+    runner.setManualTick(true);
+    runner.Load(&sequence);
+    runner.resetForPlay();
+    runner.play(false);
+    QVERIFY(w.play()->isPlaying());
+
+    pages->setCurrentIndex(TFormprincipal_Rivo_Scenora::Settings);
+    QCOMPARE(prompts.messages, QStringList{"Stop your sequence in play panel."});
+    QCOMPARE(pages->currentIndex(), int(TFormprincipal_Rivo_Scenora::Play));
+    QVERIFY(w.play()->isPlaying());
+
+    pages->setCurrentIndex(TFormprincipal_Rivo_Scenora::Sequence); // allowed
+    QCOMPARE(pages->currentIndex(), int(TFormprincipal_Rivo_Scenora::Sequence));
+    QCOMPARE(prompts.messages.size(), 1);
+    QVERIFY(w.play()->isPlaying());
+    QCOMPARE(menuTitles().size(), 2); // About and the (hidden) step caption
+
+    pages->setCurrentIndex(TFormprincipal_Rivo_Scenora::LiveShow); // refused again
+    QCOMPARE(pages->currentIndex(), int(TFormprincipal_Rivo_Scenora::Play));
+    runner.Unload();
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -1,0 +1,632 @@
+#include "panels/show/TForm_play.h"
+
+#include "panels/config/TForm_Configuration.h"
+#include "panels/show/PlayPanelList.h"
+#include "panels/show/PlayPanelStateRow.h"
+#include "panels/show/PlayPanelTimeline.h"
+#include "panels/show/TRemoteSettingsDlg.h"
+#include "show/ShowParams.h"
+#include "show/TSequence.h"
+#include "ui/Prompts.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString SequenceFilter = QStringLiteral("Sequence files (*.seq)");
+const QString PlayListFilter = QStringLiteral("PlayList files (*.hpl)");
+
+QString withDefaultSuffix(const QString &path, const char *suffix)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + u'.' + QLatin1String(suffix);
+}
+} // namespace
+
+TForm_play::TForm_play(ShowParams &params, std::function<void()> saveParams,
+                       TForm_Configuration *configuration, QWidget *parent)
+    : QWidget(parent), m_params(params), m_saveParams(std::move(saveParams)),
+      m_configuration(configuration), m_playlist(&params)
+{
+    setObjectName(QStringLiteral("Form_play"));
+    setWindowTitle(QStringLiteral("Play"));
+
+    SequenceRunner::Slots slots;
+    if (m_configuration) {
+        TForm_Configuration *c = m_configuration;
+        slots.rivo = [c](int n) { return c->RivoDevice(n); };
+        slots.duna = [c](int n) { return c->DunaDevice(n); };
+        slots.deviceType = [c](int n) { return c->DeviceType(n); };
+        slots.isActive = [c](int n) { return c->IsDeviceActive(n); };
+    }
+    m_runner = std::make_unique<SequenceRunner>(slots, &m_playlist);
+    m_server = std::make_unique<RemotePlayServer>(m_params, m_saveParams);
+    m_playlist.OnError = [this](const QString &text) { error(text); };
+
+    buildUi();
+    buildMenus();
+    wireRunner();
+    wireServer();
+    showLoaded();
+    RefreshAllRows();
+}
+
+TForm_play::~TForm_play()
+{
+    // The runner and the server outlive nothing of the page: keep them from calling back into
+    // widgets that are going away.
+    m_runner->OnPlayStateChanged = nullptr;
+    m_runner->OnTimeChanged = nullptr;
+    m_runner->OnLoaded = nullptr;
+    m_runner->OnReset = nullptr;
+    m_runner->OnSlotChanged = nullptr;
+    m_runner->OnWarning = nullptr;
+    m_runner->detachDevices();
+    m_server->OnError = nullptr;
+    m_playlist.OnError = nullptr;
+}
+
+// --- building --------------------------------------------------------------------------------
+
+void TForm_play::buildUi()
+{
+    auto *root = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    root->addLayout(top);
+
+    // Sequence Player
+    auto *player = new QGroupBox(QStringLiteral("Sequence Player"), this);
+    auto *pl = new QGridLayout(player);
+    m_ePlaySeq = new QLineEdit(player);
+    m_ePlaySeq->setObjectName(QStringLiteral("EPlaySeq"));
+    m_ePlaySeq->setReadOnly(true);
+    m_ePlayDur = new QLineEdit(player);
+    m_ePlayDur->setObjectName(QStringLiteral("EPlayDur"));
+    m_ePlayDur->setReadOnly(true);
+    m_ePlayDur->setMaximumWidth(80);
+    pl->addWidget(new QLabel(QStringLiteral("Sequence  Loaded :"), player), 0, 0);
+    pl->addWidget(m_ePlaySeq, 0, 1, 1, 3);
+    pl->addWidget(new QLabel(QStringLiteral("Duration :"), player), 1, 0);
+    pl->addWidget(m_ePlayDur, 1, 1);
+    m_bPlaySeq = new QPushButton(QStringLiteral("Play"), player);
+    m_bPlaySeq->setObjectName(QStringLiteral("BPlaySeq"));
+    pl->addWidget(m_bPlaySeq, 2, 0);
+    m_tbPlaySeq = new QSlider(Qt::Horizontal, player);
+    m_tbPlaySeq->setObjectName(QStringLiteral("TBPlaySeq"));
+    m_tbPlaySeq->setTickInterval(10);
+    m_tbPlaySeq->setTickPosition(QSlider::TicksBelow);
+    pl->addWidget(m_tbPlaySeq, 2, 1, 1, 3);
+
+    auto *options = new QGroupBox(QStringLiteral("Options"), player);
+    auto *ol = new QHBoxLayout(options);
+    m_cbAutoLoad = new QCheckBox(QStringLiteral("Auto load"), options);
+    m_cbAutoLoad->setObjectName(QStringLiteral("CBPlayAutoLoad"));
+    m_cbAutoPlay = new QCheckBox(QStringLiteral("Auto Play"), options);
+    m_cbAutoPlay->setObjectName(QStringLiteral("CBPlayAutoPlay"));
+    m_cbAutoPlay->setEnabled(false);
+    m_cbRepeat = new QCheckBox(QStringLiteral("Repeat"), options);
+    m_cbRepeat->setObjectName(QStringLiteral("CBPlayRepeat"));
+    ol->addWidget(m_cbAutoLoad);
+    ol->addWidget(m_cbAutoPlay);
+    ol->addWidget(m_cbRepeat);
+    pl->addWidget(options, 3, 0, 1, 3);
+    m_bStopAll = new QPushButton(QStringLiteral("Stop All Holdings"), player);
+    m_bStopAll->setObjectName(QStringLiteral("BStopAll_H"));
+    m_bStopAll->setVisible(false);
+    pl->addWidget(m_bStopAll, 3, 3);
+    pl->setRowStretch(4, 1);
+    top->addWidget(player, 3);
+
+    // PlayList
+    auto *listBox = new QGroupBox(QStringLiteral("PlayList"), this);
+    auto *ll = new QGridLayout(listBox);
+    m_list = new PlayPanelList(listBox);
+    ll->addWidget(m_list, 0, 0, 1, 2);
+    auto *bAdd = new QPushButton(QStringLiteral("Add Sequence"), listBox);
+    bAdd->setObjectName(QStringLiteral("BAddSeq"));
+    auto *bRemove = new QPushButton(QStringLiteral("Remove Sequence"), listBox);
+    bRemove->setObjectName(QStringLiteral("BRemoveSeq"));
+    auto *bLoad = new QPushButton(QStringLiteral("Load PlayList"), listBox);
+    bLoad->setObjectName(QStringLiteral("BLoadPlayList"));
+    auto *bSave = new QPushButton(QStringLiteral("Save PlayList"), listBox);
+    bSave->setObjectName(QStringLiteral("BSavePlayList"));
+    ll->addWidget(bAdd, 1, 0);
+    ll->addWidget(bRemove, 1, 1);
+    ll->addWidget(bLoad, 2, 0);
+    ll->addWidget(bSave, 2, 1);
+    top->addWidget(listBox, 2);
+
+    // Rivo State / Sequence State
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    auto *stateScroll = new QScrollArea(m_pages);
+    auto *state = new QWidget(stateScroll);
+    auto *grid = new QGridLayout(state);
+    grid->setVerticalSpacing(2);
+    const char *const headers[] = {"Name",        "Main", "Freeze Main", "Prev",
+                                   "Freeze Prev", "Take", "Effect",      "Stop Holding"};
+    for (int c = 0; c < 8; ++c)
+        grid->addWidget(new QLabel(QLatin1String(headers[c]), state), 0, c);
+    for (int n = 1; n <= SlotCount; ++n) {
+        auto row = std::make_unique<PlayPanelStateRow>(n, state, grid, n);
+        row->setName(slotName(n));
+        row->OnFreezeMain = [this, n](bool down) { m_runner->freezeMain(n, down); };
+        row->OnFreezePreview = [this, n](bool down) { m_runner->freezePreview(n, down); };
+        row->OnStop = [this, n] { m_runner->stopHolding(n); };
+        m_rows[size_t(n)] = std::move(row);
+    }
+    grid->setRowStretch(SlotCount + 1, 1);
+    stateScroll->setWidget(state);
+    stateScroll->setWidgetResizable(true);
+    m_pages->addTab(stateScroll, QStringLiteral("Rivo State"));
+
+    auto *seqPage = new QWidget(m_pages);
+    auto *sl = new QHBoxLayout(seqPage);
+    auto *timelineBox = new QVBoxLayout;
+    timelineBox->setSpacing(0);
+    m_timeline = new PlayPanelTimeline(seqPage);
+    m_timeline->SlotName = [this](int n) { return slotName(n); };
+    m_timeline->setFixedHeight(m_timeline->sizeHint().height());
+    m_timelineBar = new QScrollBar(Qt::Horizontal, seqPage);
+    m_timelineBar->setObjectName(QStringLiteral("SeqPlayScroll"));
+    timelineBox->addWidget(m_timeline);
+    timelineBox->addWidget(m_timelineBar);
+    timelineBox->addStretch(1);
+    sl->addLayout(timelineBox, 1);
+    m_timeline->OnScroll = [this] {
+        const QSignalBlocker block(m_timelineBar);
+        m_timelineBar->setRange(0, m_timeline->lastFirstColumn());
+        m_timelineBar->setPageStep(m_timeline->visibleColumns());
+        m_timelineBar->setValue(m_timeline->firstColumn());
+    };
+    connect(m_timelineBar, &QScrollBar::valueChanged, m_timeline,
+            &PlayPanelTimeline::setFirstColumn);
+    auto *stops = new QVBoxLayout;
+    stops->setSpacing(0);
+    stops->addSpacing(PlayPanelTimeline::RowHeight);
+    for (int n = 1; n <= SlotCount; ++n) {
+        auto *b = new QToolButton(seqPage);
+        b->setObjectName(QStringLiteral("SBStop_H_Seq%1").arg(n));
+        b->setText(QStringLiteral("Stop"));
+        b->setFixedHeight(PlayPanelTimeline::RowHeight);
+        b->setEnabled(false);
+        connect(b, &QToolButton::clicked, this, [this, n] { m_runner->stopHolding(n); });
+        stops->addWidget(b);
+        m_seqStop[size_t(n)] = b;
+    }
+    stops->addStretch(1);
+    sl->addLayout(stops);
+    m_pages->addTab(seqPage, QStringLiteral("Sequence State"));
+    root->addWidget(m_pages, 1);
+
+    connect(m_bPlaySeq, &QPushButton::clicked, this, &TForm_play::BPlaySeqClick);
+    connect(m_tbPlaySeq, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_showingTime)
+            m_runner->setTime(value);
+    });
+    connect(m_cbAutoLoad, &QCheckBox::toggled, this, [this](bool on) {
+        m_runner->setAutoLoad(on);
+        m_cbAutoPlay->setEnabled(on);
+    });
+    connect(m_cbAutoPlay, &QCheckBox::toggled, this,
+            [this](bool on) { m_runner->setAutoPlay(on); });
+    connect(m_cbRepeat, &QCheckBox::toggled, this, [this](bool on) { m_runner->setRepeat(on); });
+    connect(m_bStopAll, &QPushButton::clicked, this, [this] { m_runner->stopAllHoldings(); });
+    connect(bAdd, &QPushButton::clicked, this, &TForm_play::AddSequence);
+    connect(bRemove, &QPushButton::clicked, this, &TForm_play::RemoveSequence);
+    connect(bLoad, &QPushButton::clicked, this, &TForm_play::LoadPlayList);
+    connect(bSave, &QPushButton::clicked, this, &TForm_play::SavePlayListAs);
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { PlayListDblClick(m_list->row(item)); });
+    m_list->OnEnter = [this](int row) { PlayListEnter(row); };
+    m_list->OnDelete = [this](int) { RemoveSequence(); };
+    m_list->OnMove = [this](int from, int to) { MoveEntry(from, to); };
+}
+
+void TForm_play::buildMenus()
+{
+    m_menuBar = new QMenuBar(this);
+    m_filesMenu = m_menuBar->addMenu(QStringLiteral("Files"));
+    m_filesMenu->setObjectName(QStringLiteral("Files"));
+    m_filesMenu->addAction(QStringLiteral("Load PlayList"), this, &TForm_play::LoadPlayList);
+    m_filesMenu->addAction(QStringLiteral("Save PlayList"), this, &TForm_play::SavePlayList);
+    m_filesMenu->addAction(QStringLiteral("Save Playlist As"), this, &TForm_play::SavePlayListAs);
+    m_filesMenu->addSeparator();
+    m_filesMenu->addAction(QStringLiteral("Exit"), this, [this] { window()->close(); });
+
+    m_remoteMenu = m_menuBar->addMenu(QStringLiteral("Remote"));
+    m_remoteMenu->setObjectName(QStringLiteral("Remote"));
+    auto *group = new QActionGroup(m_remoteMenu);
+    group->setExclusive(true);
+    m_remoteEnabled = m_remoteMenu->addAction(QStringLiteral("Enabled"));
+    m_remoteDisabled = m_remoteMenu->addAction(QStringLiteral("Disabled"));
+    for (QAction *a : {m_remoteEnabled, m_remoteDisabled}) {
+        a->setCheckable(true);
+        group->addAction(a);
+    }
+    m_remoteDisabled->setChecked(true);
+    connect(m_remoteEnabled, &QAction::triggered, this, [this] { SetRemoteEnabled(true); });
+    connect(m_remoteDisabled, &QAction::triggered, this, [this] { SetRemoteEnabled(false); });
+    m_remoteMenu->addSeparator();
+    m_remoteMenu->addAction(QStringLiteral("Configuration"), this,
+                            &TForm_play::RemoteConfiguration);
+    layout()->setMenuBar(m_menuBar);
+}
+
+QList<QMenu *> TForm_play::menus() const
+{
+    return {m_filesMenu, m_remoteMenu};
+}
+
+// --- runner and server -----------------------------------------------------------------------
+
+void TForm_play::wireRunner()
+{
+    SequenceRunner &r = *m_runner;
+    r.OnPlayStateChanged = [this] { showPlayState(); };
+    r.OnTimeChanged = [this](int time) { showTime(time); };
+    r.OnReset = [this] {
+        m_forcePlayNotify = true;
+        showLoaded();
+    };
+    r.OnLoaded = [this](int position) {
+        if (m_runner->sequence())
+            m_server->notifyLoad(position + 1);
+        else
+            m_forcePlayNotify = true;
+        showLoaded();
+    };
+    r.OnSlotChanged = [this](int slot) { RefreshRow(slot); };
+    r.OnWarning = [this](const QString &text) { Prompts::instance().information(this, text); };
+}
+
+void TForm_play::wireServer()
+{
+    RemotePlayServer &s = *m_server;
+    s.IsPlaying = [this] { return m_runner->playing(); };
+    s.LoadedEntry = [this]() -> std::optional<int> {
+        if (!m_runner->sequence())
+            return std::nullopt;
+        return m_runner->loadedPosition() + 1;
+    };
+    s.EntryCount = [this] { return m_playlist.Count(); };
+    s.OnPlay = [this] { m_runner->play(false); };
+    s.OnStop = [this] { m_runner->play(false); };
+    s.OnSelectEntry = [this](int entry) { m_list->setCurrentRow(entry - 1); };
+    s.OnLoadEntry = [this](int entry) { m_runner->loadEntry(entry - 1); };
+    s.OnError = [this](const QString &message) { error(message); };
+}
+
+// --- what the player group shows -------------------------------------------------------------
+
+void TForm_play::showLoaded()
+{
+    const TSequence *seq = m_runner->sequence();
+    if (seq) {
+        m_ePlaySeq->setText(seq->Name());
+        m_ePlayDur->setText(QString::number(seq->Duration()) + u's');
+        const QSignalBlocker block(m_tbPlaySeq);
+        m_tbPlaySeq->setMaximum(qMax(0, seq->Duration() * 10));
+    } else {
+        m_ePlaySeq->setText(QStringLiteral("No Sequence Loaded"));
+        m_ePlayDur->setText(QStringLiteral("NA"));
+    }
+    if (m_timeline) {
+        m_timeline->setSequence(seq);
+        m_timeline->setTime(m_runner->time());
+    }
+    m_list->setLoaded(seq ? m_runner->loadedPosition() : -1);
+    showPlayState();
+}
+
+void TForm_play::showPlayState()
+{
+    const bool playing = m_runner->playing();
+    m_bPlaySeq->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
+    m_bPlaySeq->setEnabled(m_runner->playEnabled());
+    m_tbPlaySeq->setEnabled(m_runner->sequence() && !playing);
+    if (playing != m_notifiedPlaying || m_forcePlayNotify) {
+        m_notifiedPlaying = playing;
+        m_forcePlayNotify = false;
+        m_server->notifyPlay(playing);
+    }
+}
+
+void TForm_play::showTime(int time)
+{
+    {
+        m_showingTime = true;
+        m_tbPlaySeq->setValue(time);
+        m_showingTime = false;
+    }
+    if (!m_timeline)
+        return;
+    m_timeline->setTime(time);
+    m_timeline->followTime();
+}
+
+void TForm_play::BPlaySeqClick()
+{
+    m_runner->play(true);
+}
+
+// --- devices and rows ------------------------------------------------------------------------
+
+void TForm_play::AttachDevices()
+{
+    m_runner->attachDevices();
+    RefreshAllRows();
+}
+
+void TForm_play::DetachDevices()
+{
+    m_runner->detachDevices();
+}
+
+void TForm_play::Unload()
+{
+    m_runner->Unload();
+    showLoaded();
+}
+
+void TForm_play::RefreshAllRows()
+{
+    for (int n = 1; n <= SlotCount; ++n)
+        RefreshRow(n);
+}
+
+QString TForm_play::inputName(int slot, int input) const
+{
+    if (InputName)
+        return InputName(slot, input);
+    const bool duna = m_configuration && m_configuration->DeviceType(slot) == 1;
+    if (duna && input == 0)
+        return QStringLiteral("Black");
+    return QStringLiteral("Input %1").arg(input);
+}
+
+QString TForm_play::slotName(int slot) const
+{
+    if (m_rows[size_t(slot)])
+        return m_rows[size_t(slot)]->name();
+    return m_configuration ? m_configuration->DeviceName(slot)
+                           : QStringLiteral("Device %1").arg(slot);
+}
+
+void TForm_play::RefreshRow(int n)
+{
+    if (n < 1 || n > SlotCount || !m_rows[size_t(n)])
+        return;
+    PlayPanelStateRow::View v;
+    if (m_configuration && m_configuration->IsDeviceActive(n)) {
+        if (m_configuration->DeviceType(n) == 1) {
+            if (const TDuna_d *d = m_configuration->DunaDevice(n)) {
+                v.active = true;
+                v.rivo = false;
+                v.main = inputName(n, int(d->value(Duna::ICHM)));
+                v.preview = inputName(n, int(d->value(Duna::ICHP)));
+                v.taking = d->isOn(Duna::TAKE) || d->isOn(Duna::TITA);
+                v.effect = SequenceRunner::deviceEffectName(d->value(Duna::EFFOUT));
+                v.freezeMain = d->isOn(Duna::IFRZ);
+            }
+        } else if (const TRivo_d *r = m_configuration->RivoDevice(n)) {
+            v.active = true;
+            v.main = inputName(n, int(r->value(Rivo::ICHM)));
+            v.preview = inputName(n, int(r->value(Rivo::ICHP)));
+            v.taking = r->isOn(Rivo::TAKE);
+            v.effect = SequenceRunner::deviceEffectName(r->value(Rivo::EFFECT));
+            v.freezeMain = r->isOn(Rivo::IFRZM);
+            v.freezePreview = r->isOn(Rivo::IFRZP);
+        }
+    }
+    v.holds = m_runner->holds(n);
+    m_rows[size_t(n)]->show(v);
+    if (m_seqStop[size_t(n)])
+        m_seqStop[size_t(n)]->setEnabled(v.holds);
+    updateHoldings();
+}
+
+void TForm_play::updateHoldings()
+{
+    m_bStopAll->setVisible(m_runner->anyHolds());
+}
+
+void TForm_play::renameSelector(int n, const QString &name)
+{
+    if (n < 1 || n > SlotCount || !m_rows[size_t(n)])
+        return;
+    m_rows[size_t(n)]->setName(name);
+    if (m_timeline)
+        m_timeline->update();
+}
+
+// --- set-up and playlist ---------------------------------------------------------------------
+
+void TForm_play::Setup()
+{
+    m_server->applyStoredSettings();
+    updateRemoteMenu();
+    m_runner->Unload();
+    m_playlist.Clear();
+    m_playlist.setPath(m_params.CurrentPlayList());
+    if (!m_playlist.Path().isEmpty())
+        m_playlist.LoadPlaylist();
+    refreshPlayList();
+    showLoaded();
+}
+
+void TForm_play::refreshPlayList()
+{
+    const int loaded = m_runner->sequence() ? m_runner->loadedPosition() : -1;
+    m_list->setLines(m_playlist.Lines(), loaded);
+}
+
+void TForm_play::error(const QString &text)
+{
+    Prompts::instance().error(this, text);
+}
+
+QString TForm_play::playlistFolder() const
+{
+    return m_playlist.Path().isEmpty() ? m_params.folder() : QFileInfo(m_playlist.Path()).path();
+}
+
+void TForm_play::AddSequence()
+{
+    const QString file = Prompts::instance().openFileName(this, QStringLiteral("Add Sequence"),
+                                                          playlistFolder(), SequenceFilter);
+    if (file.isEmpty())
+        return;
+    auto seq = std::make_unique<TSequence>();
+    seq->setFileName(file);
+    if (!seq->LoadFromFile()) {
+        error(TSequence::InvalidFileMessage(file));
+        return;
+    }
+    m_playlist.Add(seq.release());
+    refreshPlayList();
+    m_list->setCurrentRow(m_playlist.Count() - 1);
+}
+
+void TForm_play::RemoveSequence()
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= m_playlist.Count())
+        return;
+    if (m_runner->sequence() == m_playlist.Items(row))
+        Unload();
+    m_playlist.Delete(row);
+    refreshPlayList();
+    if (m_playlist.Count() > 0)
+        m_list->setCurrentRow(qMin(row, m_playlist.Count() - 1));
+}
+
+void TForm_play::PlayListDblClick(int row)
+{
+    if (m_runner->playing() || row < 0 || row >= m_playlist.Count())
+        return;
+    if (m_runner->sequence() == m_playlist.Items(row))
+        Unload();
+    else
+        m_runner->loadEntry(row);
+}
+
+void TForm_play::PlayListEnter(int row)
+{
+    if (m_runner->playing() || row < 0 || row >= m_playlist.Count())
+        return;
+    if (m_runner->sequence() != m_playlist.Items(row))
+        m_runner->loadEntry(row);
+    m_runner->play(true);
+}
+
+void TForm_play::MoveEntry(int from, int to)
+{
+    const int n = m_playlist.Count();
+    if (from == to || from < 0 || to < 0 || from >= n || to >= n || m_runner->playing())
+        return;
+    // The playlist only appends, so it is rebuilt in the new order from copies; the loaded
+    // sequence then moves to its copy, keeping the play position.
+    QList<int> order;
+    for (int i = 0; i < n; ++i)
+        order << i;
+    order.move(from, to);
+    const int loaded = m_runner->sequence() ? m_runner->loadedPosition() : -1;
+    QList<TSequence *> copies;
+    for (int i : order) {
+        auto *copy = new TSequence;
+        copy->Assign(*m_playlist.Items(i));
+        copies << copy;
+    }
+    const bool wasLoaded = m_runner->sequence() != nullptr;
+    m_playlist.Clear();
+    for (TSequence *s : copies)
+        m_playlist.Add(s);
+    if (loaded >= 0)
+        m_runner->Load(m_playlist.Items(int(order.indexOf(loaded))));
+    else if (wasLoaded)
+        m_runner->Load(m_runner->sequence());
+    refreshPlayList();
+    m_list->setCurrentRow(to);
+}
+
+void TForm_play::LoadPlayList()
+{
+    const QString file =
+        withDefaultSuffix(Prompts::instance().openFileName(this, QStringLiteral("Load PlayList"),
+                                                           playlistFolder(), PlayListFilter),
+                          "hpl");
+    if (file.isEmpty())
+        return;
+    Unload();
+    m_playlist.setPath(file);
+    m_playlist.LoadPlaylist();
+    refreshPlayList();
+    if (m_playlist.Count() > 0)
+        m_list->setCurrentRow(0);
+}
+
+void TForm_play::SavePlayList()
+{
+    if (m_playlist.Path().isEmpty()) {
+        SavePlayListAs();
+        return;
+    }
+    QString why;
+    if (!m_playlist.SavePlaylist(&why))
+        error(why);
+}
+
+void TForm_play::SavePlayListAs()
+{
+    const QString proposed = m_playlist.Path().isEmpty() ? playlistFolder() : m_playlist.Path();
+    const QString file =
+        withDefaultSuffix(Prompts::instance().saveFileName(this, QStringLiteral("Save PlayList"),
+                                                           proposed, PlayListFilter),
+                          "hpl");
+    if (file.isEmpty())
+        return;
+    m_playlist.setPath(file);
+    QString why;
+    if (!m_playlist.SavePlaylist(&why))
+        error(why);
+}
+
+// --- remote ----------------------------------------------------------------------------------
+
+void TForm_play::SetRemoteEnabled(bool enabled)
+{
+    m_server->setEnabled(enabled);
+    updateRemoteMenu();
+}
+
+void TForm_play::updateRemoteMenu()
+{
+    (m_server->isEnabled() ? m_remoteEnabled : m_remoteDisabled)->setChecked(true);
+}
+
+void TForm_play::RemoteConfiguration()
+{
+    TRemoteSettingsDlg dialog(this);
+    dialog.setPort(m_server->port());
+    if (Prompts::instance().exec(&dialog) == QDialog::Accepted && dialog.Accepted())
+        m_server->setPort(quint16(dialog.Port()));
+}

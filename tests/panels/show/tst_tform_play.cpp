@@ -1,0 +1,526 @@
+#include "ScriptedPrompts.h"
+#include "panels/config/TForm_Configuration.h"
+#include "panels/show/PlayPanelTimeline.h"
+#include "panels/show/TForm_play.h"
+#include "panels/show/TRemoteSettingsDlg.h"
+#include "show/ShowParams.h"
+#include "show/TPlaylist.h"
+#include "show/TSequence.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+// The play page against a show folder of its own: the configuration page owns the drivers, the
+// runner's clock is stepped by hand and every dialog is scripted.
+class tst_TForm_play : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void setupWithoutPlaylist();
+    void doubleClickLoadsAndUnloads();
+    void playButtonFollowsTheRunner();
+    void autoPlayNeedsAutoLoad_data();
+    void autoPlayNeedsAutoLoad();
+    void remoteMenuStoresTheSetting_data();
+    void remoteMenuStoresTheSetting();
+    void remoteConfigurationSetsThePort();
+    void remoteRequestsReachTheRunner();
+    void failingEntriesAreReported_data();
+    void failingEntriesAreReported();
+    void addAndRemoveSequences();
+    void keysLoadPlayAndDelete();
+    void dragMovesAnEntry();
+    void loadAndSavePlaylistDialogs();
+    void dunaRowFollowsTheDevice();
+    void timelineFollowsTheTime();
+};
+
+namespace {
+struct Page
+{
+    QTemporaryDir dir;
+    ShowParams params{dir.path()};
+    int saves = 0;
+    std::unique_ptr<TForm_Configuration> config;
+    std::unique_ptr<TForm_play> form;
+
+    explicit Page(const QByteArray &file = "Version=Tzoba_1_0\r\n")
+    {
+        QFile f(params.filePath());
+        if (f.open(QIODevice::WriteOnly))
+            f.write(file);
+        f.close();
+        params.OpenShowParams();
+        config = std::make_unique<TForm_Configuration>(params, [this] { params.SaveShowParams(); });
+        config->InitDevices();
+        form = std::make_unique<TForm_play>(
+            params,
+            [this] {
+                ++saves;
+                params.SaveShowParams();
+            },
+            config.get());
+        form->runner().setManualTick(true);
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    // Writes a sequence file and returns its path.
+    QString writeSequence(const QString &name, int seconds) const
+    {
+        TSequence s;
+        s.setName(name);
+        s.setDuration(seconds);
+        s.setFileName(path(name + QStringLiteral(".seq")));
+        const bool saved = s.SaveToFile();
+        Q_ASSERT(saved);
+        return s.FileName();
+    }
+    // A playlist file naming `files` (existing or not) in order.
+    QString writePlaylist(const QStringList &files, const QString &name = "show.hpl") const
+    {
+        QByteArray text =
+            "Version=Tzoba_1_0\r\nnbr sequence=" + QByteArray::number(files.size()) + "\r\n";
+        for (int i = 0; i < files.size(); ++i)
+            text += "Sequence File " + QByteArray::number(i + 1) + "=" + files[i].toUtf8() + "\r\n";
+        QFile f(path(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text);
+        return f.fileName();
+    }
+    // Two sequences, "Intro" (12 s) and "Finale" (7 s), remembered as the current playlist.
+    void setupTwo()
+    {
+        params.StoreShowParam(
+            QStringLiteral("Current PlayList"),
+            writePlaylist({writeSequence("Intro", 12), writeSequence("Finale", 7)}));
+        form->Setup();
+    }
+
+    template <class T>
+    T *child(const QString &name) const
+    {
+        return form->findChild<T *>(name);
+    }
+    QLineEdit *edit(const char *name) const { return child<QLineEdit>(QLatin1String(name)); }
+    QPushButton *playButton() const { return child<QPushButton>("BPlaySeq"); }
+    QSlider *trackBar() const { return child<QSlider>("TBPlaySeq"); }
+    QListWidget *list() const { return child<QListWidget>("PlayList"); }
+    QStringList lines() const
+    {
+        QStringList out;
+        for (int i = 0; i < list()->count(); ++i)
+            out << list()->item(i)->text();
+        return out;
+    }
+    void doubleClick(int row) const
+    {
+        QListWidget *l = list();
+        const QPoint at = l->visualItemRect(l->item(row)).center();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
+    }
+    QAction *action(const QString &menu, const QString &text) const
+    {
+        for (QMenu *m : form->menus()) {
+            if (m->title() != menu)
+                continue;
+            for (QAction *a : m->actions()) {
+                if (a->text() == text)
+                    return a;
+            }
+        }
+        return nullptr;
+    }
+};
+} // namespace
+
+void tst_TForm_play::setupWithoutPlaylist()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.form->Setup();
+    QCOMPARE(p.form->objectName(), u"Form_play");
+    QCOMPARE(p.form->windowTitle(), u"Play");
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"No Sequence Loaded");
+    QVERIFY(p.edit("EPlaySeq")->isReadOnly());
+    QCOMPARE(p.edit("EPlayDur")->text(), u"NA");
+    QVERIFY(!p.playButton()->isEnabled());
+    QCOMPARE(p.playButton()->text(), u"Play");
+    QVERIFY(!p.trackBar()->isEnabled());
+    QCOMPARE(p.trackBar()->tickInterval(), 10);
+    QCOMPARE(p.list()->count(), 0);
+    QVERIFY(!p.child<QPushButton>("BStopAll_H")->isVisibleTo(p.form.get()));
+    // One row per slot, named after the slot and empty while the slot is inactive.
+    for (int n = 1; n <= 16; ++n) {
+        QCOMPARE(p.child<QLineEdit>(QStringLiteral("name_kesh_%1").arg(n))->text(),
+                 QStringLiteral("Device %1").arg(n));
+        QCOMPARE(p.child<QLineEdit>(QStringLiteral("name_main_%1").arg(n))->text(), QString());
+        QVERIFY(!p.child<QToolButton>(QStringLiteral("SBFreezeM%1").arg(n))->isEnabled());
+        QVERIFY(!p.child<QToolButton>(QStringLiteral("SBStop_H%1").arg(n))->isEnabled());
+        QVERIFY(p.child<QToolButton>(QStringLiteral("SBFreezeP%1").arg(n))->isCheckable());
+    }
+    p.form->renameSelector(3, QStringLiteral("Left wall"));
+    QCOMPARE(p.child<QLineEdit>("name_kesh_3")->text(), u"Left wall");
+    QVERIFY(prompts.errors.isEmpty());
+    // Set-up applied and stored the remote defaults.
+    QCOMPARE(p.params.GetShowParam("Play Enable Remote"), u"0");
+    QCOMPARE(p.params.GetShowParam("Play Remote Port"), u"15000");
+}
+
+void tst_TForm_play::doubleClickLoadsAndUnloads()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.setupTwo();
+    QCOMPARE(p.lines(), (QStringList{"1  Intro   -   12s", "2  Finale   -   7s"}));
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"No Sequence Loaded");
+
+    p.doubleClick(1);
+    QCOMPARE(p.form->runner().loadedPosition(), 1);
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"Finale");
+    QCOMPARE(p.edit("EPlayDur")->text(), u"7s");
+    QVERIFY(p.playButton()->isEnabled());
+    QVERIFY(p.trackBar()->isEnabled());
+    QCOMPARE(p.trackBar()->maximum(), 70);
+    QCOMPARE(p.list()->item(1)->background().color(), QColor(Qt::red));
+    QCOMPARE(p.form->findChild<PlayPanelTimeline *>()->columns(), 71);
+
+    // Moving the track bar sets the runner's time.
+    p.trackBar()->setValue(25);
+    QCOMPARE(p.form->runner().time(), 25);
+
+    // A double click on the loaded entry unloads it.
+    p.doubleClick(1);
+    QVERIFY(!p.form->runner().sequence());
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"No Sequence Loaded");
+    QCOMPARE(p.edit("EPlayDur")->text(), u"NA");
+    QVERIFY(!p.playButton()->isEnabled());
+    QVERIFY(prompts.errors.isEmpty());
+}
+
+void tst_TForm_play::playButtonFollowsTheRunner()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.setupTwo();
+    p.doubleClick(0);
+    QTest::mouseClick(p.playButton(), Qt::LeftButton);
+    QVERIFY(p.form->isPlaying());
+    QCOMPARE(p.playButton()->text(), u"Stop");
+    QVERIFY(!p.trackBar()->isEnabled());
+    p.form->runner().tick();
+    QCOMPARE(p.trackBar()->value(), 1);
+
+    // Stop is a request: the button waits until the next tick completes it.
+    QTest::mouseClick(p.playButton(), Qt::LeftButton);
+    QVERIFY(!p.playButton()->isEnabled());
+    p.form->runner().tick();
+    QVERIFY(!p.form->isPlaying());
+    QCOMPARE(p.playButton()->text(), u"Play");
+    QVERIFY(p.playButton()->isEnabled());
+    QVERIFY(p.trackBar()->isEnabled());
+
+    // stopAndReset drops the sequence as Unload does.
+    p.form->stopAndReset();
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"No Sequence Loaded");
+    QVERIFY(!p.playButton()->isEnabled());
+}
+
+void tst_TForm_play::autoPlayNeedsAutoLoad_data()
+{
+    QTest::addColumn<bool>("autoLoad");
+    QTest::newRow("auto load on") << true;
+    QTest::newRow("auto load off") << false;
+}
+
+void tst_TForm_play::autoPlayNeedsAutoLoad()
+{
+    QFETCH(bool, autoLoad);
+    Page p;
+    auto *load = p.child<QCheckBox>("CBPlayAutoLoad");
+    auto *play = p.child<QCheckBox>("CBPlayAutoPlay");
+    auto *repeat = p.child<QCheckBox>("CBPlayRepeat");
+    QCOMPARE(load->text(), u"Auto load");
+    QCOMPARE(play->text(), u"Auto Play");
+    QCOMPARE(repeat->text(), u"Repeat");
+    QVERIFY(!play->isEnabled());
+    load->setChecked(true);
+    play->setChecked(true);
+    repeat->setChecked(true);
+    load->setChecked(autoLoad);
+    QCOMPARE(play->isEnabled(), autoLoad);
+    QCOMPARE(p.form->runner().autoLoad(), autoLoad);
+    QVERIFY(p.form->runner().autoPlay());
+    QVERIFY(p.form->runner().repeat());
+}
+
+void tst_TForm_play::remoteMenuStoresTheSetting_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("enabled") << "Enabled"
+                             << "1" << true;
+    QTest::newRow("disabled") << "Disabled"
+                              << "0" << false;
+}
+
+void tst_TForm_play::remoteMenuStoresTheSetting()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, stored);
+    QFETCH(bool, listening);
+    ScriptedPrompts prompts;
+    // Port 0: the system picks a free one, so the test never collides with a running server.
+    Page p("Version=Tzoba_1_0\r\nPlay Remote Port=0\r\nPlay Enable Remote=" +
+           QByteArray(stored == u"1" ? "0" : "1") + "\r\n");
+    p.form->Setup();
+    QAction *a = p.action("Remote", item);
+    QVERIFY(a);
+    QVERIFY(!a->isChecked());
+    const int saves = p.saves;
+    a->trigger();
+    QVERIFY(a->isChecked());
+    QCOMPARE(p.form->server().isListening(), listening);
+    QVERIFY(p.saves > saves);
+    ShowParams onDisk(p.dir.path());
+    onDisk.LoadShowParams();
+    QCOMPARE(onDisk.GetShowParam("Play Enable Remote"), stored);
+    QVERIFY(prompts.errors.isEmpty());
+    p.form->SetRemoteEnabled(false);
+}
+
+void tst_TForm_play::remoteConfigurationSetsThePort()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.form->Setup();
+    int shown = -1;
+    prompts.dialogs.push_back([&](QDialog *d) {
+        auto *dlg = qobject_cast<TRemoteSettingsDlg *>(d);
+        shown = dlg->Port();
+        dlg->findChild<QLineEdit *>("ETcpSrvPort")->setText("16001");
+        dlg->BOkClick();
+        return int(QDialog::Accepted);
+    });
+    p.action("Remote", "Configuration")->trigger();
+    QCOMPARE(shown, 15000);
+    QCOMPARE(p.form->server().port(), 16001);
+    QCOMPARE(p.params.GetShowParam("Play Remote Port"), u"16001");
+
+    // Cancelled: nothing changes.
+    p.action("Remote", "Configuration")->trigger();
+    QCOMPARE(p.form->server().port(), 16001);
+}
+
+void tst_TForm_play::remoteRequestsReachTheRunner()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.setupTwo();
+    RemotePlayServer &s = p.form->server();
+    QCOMPARE(s.EntryCount(), 2);
+    QVERIFY(!s.LoadedEntry());
+    s.OnSelectEntry(2);
+    s.OnLoadEntry(2);
+    QCOMPARE(p.list()->currentRow(), 1);
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"Finale");
+    QCOMPARE(s.LoadedEntry(), std::optional<int>(2));
+    s.OnPlay();
+    QVERIFY(s.IsPlaying());
+    QCOMPARE(p.playButton()->text(), u"Stop");
+    s.OnStop();
+    p.form->runner().tick();
+    QVERIFY(!s.IsPlaying());
+    s.OnError(QStringLiteral("The address is in use"));
+    QCOMPARE(prompts.errors, QStringList{"The address is in use"});
+}
+
+void tst_TForm_play::failingEntriesAreReported_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing sequence")
+        << QByteArray("Tzoba_1_0") << 1 << " Not a valid sequence file";
+    QTest::newRow("wrong playlist version")
+        << QByteArray("Tzoba_2_0") << 0 << " Not a valid PlayList file";
+}
+
+void tst_TForm_play::failingEntriesAreReported()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(int, entries);
+    QFETCH(QString, message);
+    ScriptedPrompts prompts;
+    Page p;
+    const QString missing = p.path("gone.seq");
+    QString list = p.writePlaylist({missing, p.writeSequence("Intro", 12)});
+    QFile f(list);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll().replace("Tzoba_1_0", version);
+    f.close();
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+
+    p.params.StoreShowParam("Current PlayList", list);
+    p.form->Setup();
+    const QString expected = (entries ? missing : list) + message;
+    QCOMPARE(prompts.errors, QStringList{expected});
+    QCOMPARE(p.list()->count(), entries);
+}
+
+void tst_TForm_play::addAndRemoveSequences()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.form->Setup();
+    const QString bad = p.path("bad.seq");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("nothing here\r\n");
+    f.close();
+    prompts.fileNames = {p.writeSequence("Intro", 12), bad, p.writeSequence("Finale", 7)};
+    auto *add = p.child<QPushButton>("BAddSeq");
+    QCOMPARE(add->text(), u"Add Sequence");
+    for (int i = 0; i < 3; ++i)
+        add->click();
+    QCOMPARE(prompts.errors, QStringList{bad + " Not a valid sequence file"});
+    QCOMPARE(p.lines(), (QStringList{"1  Intro   -   12s", "2  Finale   -   7s"}));
+    add->click(); // cancelled dialog
+    QCOMPARE(p.list()->count(), 2);
+
+    // Removing the loaded entry unloads it first; the last entry stays selected.
+    p.doubleClick(1);
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"Finale");
+    p.child<QPushButton>("BRemoveSeq")->click();
+    QVERIFY(!p.form->runner().sequence());
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"No Sequence Loaded");
+    QCOMPARE(p.lines(), QStringList{"1  Intro   -   12s"});
+    QCOMPARE(p.list()->currentRow(), 0);
+}
+
+void tst_TForm_play::keysLoadPlayAndDelete()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.setupTwo();
+    p.list()->setCurrentRow(1);
+    QTest::keyClick(p.list(), Qt::Key_Return);
+    QCOMPARE(p.form->runner().loadedPosition(), 1);
+    QVERIFY(p.form->isPlaying());
+    // Del removes the selected entry, also while another one plays.
+    p.list()->setCurrentRow(0);
+    QTest::keyClick(p.list(), Qt::Key_Delete);
+    QCOMPARE(p.lines(), QStringList{"1  Finale   -   7s"});
+    QCOMPARE(p.form->runner().loadedPosition(), 0);
+}
+
+void tst_TForm_play::dragMovesAnEntry()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.params.StoreShowParam("Current PlayList",
+                            p.writePlaylist({p.writeSequence("A", 1), p.writeSequence("B", 2),
+                                             p.writeSequence("C", 3)}));
+    p.form->Setup();
+    p.doubleClick(0); // A loaded
+    QListWidget *l = p.list();
+    QTest::mousePress(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+    QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
+    QCOMPARE(p.lines(), (QStringList{"1  B   -   2s", "2  C   -   3s", "3  A   -   1s"}));
+    QCOMPARE(p.form->runner().loadedPosition(), 2);
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"A");
+}
+
+void tst_TForm_play::loadAndSavePlaylistDialogs()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.form->Setup();
+    const QString list = p.writePlaylist({p.writeSequence("Intro", 12)}, "other.hpl");
+    prompts.fileNames = {p.path("other")}; // the default extension is added
+    p.child<QPushButton>("BLoadPlayList")->click();
+    QCOMPARE(p.lines(), QStringList{"1  Intro   -   12s"});
+    QCOMPARE(p.params.GetShowParam("Current PlayList"), list);
+
+    prompts.fileNames = {p.path("copy")};
+    p.child<QPushButton>("BSavePlayList")->click();
+    QVERIFY(QFile::exists(p.path("copy.hpl")));
+    QCOMPARE(p.params.GetShowParam("Current PlayList"), p.path("copy.hpl"));
+
+    // The menu's Save PlayList saves to the current file without asking.
+    QVERIFY(QFile::remove(p.path("copy.hpl")));
+    p.action("Files", "Save PlayList")->trigger();
+    QVERIFY(QFile::exists(p.path("copy.hpl")));
+    QVERIFY(prompts.fileNames.empty());
+    QVERIFY(prompts.errors.isEmpty());
+}
+
+void tst_TForm_play::dunaRowFollowsTheDevice()
+{
+    ScriptedPrompts prompts;
+    Page p("Version=Tzoba_1_0\r\nDEVICE_TYPE9=1\r\n");
+    TDuna_d *duna = p.config->DunaDevice(9);
+    duna->setForceConn(true);
+    for (int i = 0; i < 3; ++i)
+        duna->ConnectionTick();
+    QVERIFY(p.config->IsDeviceActive(9));
+    p.form->AttachDevices();
+    duna->receive("CH0\r\nch3\r\nEFFO1\r\n");
+    QCOMPARE(p.child<QLineEdit>("name_main_9")->text(), u"Black");
+    QCOMPARE(p.child<QLineEdit>("name_prev_9")->text(), u"Input 3");
+    QCOMPARE(p.child<QLineEdit>("name_effect_9")->text(), u"Fading");
+    QVERIFY(p.child<QToolButton>("SBFreezeM9")->isEnabled());
+    QVERIFY(!p.child<QToolButton>("SBFreezeP9")->isEnabled()); // Rivo only
+    QVERIFY(!p.child<QToolButton>("SBStop_H9")->isEnabled());
+
+    // A holding title: both stop buttons and "Stop All Holdings" come up.
+    duna->receive("TITA1\r\n");
+    QVERIFY(p.child<QToolButton>("SBStop_H9")->isEnabled());
+    QVERIFY(p.child<QToolButton>("SBStop_H_Seq9")->isEnabled());
+    QVERIFY(p.child<QPushButton>("BStopAll_H")->isVisibleTo(p.form.get()));
+    QVERIFY(p.child<QLineEdit>("name_take_9")->property("taking").toBool());
+    duna->receive("TITA0\r\n");
+    QVERIFY(!p.child<QPushButton>("BStopAll_H")->isVisibleTo(p.form.get()));
+    p.form->DetachDevices();
+    duna->setForceConn(false);
+}
+
+void tst_TForm_play::timelineFollowsTheTime()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.setupTwo();
+    p.form->resize(1000, 720);
+    p.form->show();
+    auto *timeline = p.form->findChild<PlayPanelTimeline *>("DrawGridSeqPlay");
+    QVERIFY(timeline);
+    QCOMPARE(timeline->columns(), 70); // idle grid
+    p.doubleClick(0);
+    QCOMPARE(timeline->columns(), 121);
+    const int visible = timeline->visibleColumns();
+    QVERIFY2(visible < 100, qPrintable(QString::number(visible)));
+
+    // Leaving the view on the right starts it 5 columns before the time...
+    p.trackBar()->setValue(100);
+    QCOMPARE(timeline->time(), 100);
+    QCOMPARE(timeline->firstColumn(), qMin(95, timeline->lastFirstColumn()));
+    // ...and going back left of it ends it 5 columns after, never below column 0.
+    p.trackBar()->setValue(0);
+    QCOMPARE(timeline->firstColumn(), 0);
+    QCOMPARE(p.form->findChild<QScrollBar *>("SeqPlayScroll")->value(), 0);
+}
+
+QTEST_MAIN(tst_TForm_play)
+#include "tst_tform_play.moc"
