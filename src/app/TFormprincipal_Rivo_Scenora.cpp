@@ -7,15 +7,17 @@
 
 #include <QCloseEvent>
 
-#include <algorithm>
 #include <QDebug>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 struct PageInfo
@@ -112,7 +114,8 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     }
 
     m_configuration = new TForm_Configuration(m_params, [this] { saveShowParams(); });
-    m_play = new TForm_play(m_params, [this] { saveShowParams(); }, m_configuration);
+    m_play = new TForm_play(
+        m_params, [this] { saveShowParams(); }, m_configuration);
     ConfigurationHooks &hooks = m_configuration->hooks();
     hooks.stopPlay = [this] { m_play->stopAndReset(); };
     hooks.refreshPlaySlot = [this](int slot) { m_play->RefreshRow(slot); };
@@ -154,8 +157,8 @@ void TFormprincipal_Rivo_Scenora::saveShowParams()
         return;
     if (!m_saveReported) {
         m_saveReported = true;
-        Prompts::instance().error(this, QStringLiteral("The show settings cannot be saved: %1")
-                                            .arg(error));
+        Prompts::instance().error(
+            this, QStringLiteral("The show settings cannot be saved: %1").arg(error));
     } else {
         qWarning().noquote() << "show settings not saved:" << error;
     }
@@ -176,6 +179,7 @@ void TFormprincipal_Rivo_Scenora::startUp()
 {
     placePage(Configuration, m_configuration);
     placePage(Play, m_play);
+    m_play->menuBar()->hide(); // its menus join the main menu while Play is shown
     m_progress->setMaximum(ProgressSteps);
     m_startupTimer.start();
 }
@@ -256,9 +260,9 @@ void TFormprincipal_Rivo_Scenora::showAbout()
 {
     QString major, minor, release, build;
     GetApplicationVersion(major, minor, release, build);
-    Prompts::instance().information(
-        this, QStringLiteral("Scenora remote control\nVersion %1.%2.%3.%4")
-                  .arg(major, minor, release, build));
+    Prompts::instance().information(this,
+                                    QStringLiteral("Scenora remote control\nVersion %1.%2.%3.%4")
+                                        .arg(major, minor, release, build));
 }
 
 void TFormprincipal_Rivo_Scenora::mergeMenus(const QList<QMenu *> &menus, bool merged)
@@ -271,13 +275,28 @@ void TFormprincipal_Rivo_Scenora::mergeMenus(const QList<QMenu *> &menus, bool m
     }
 }
 
+// The window takes the size its active page asks for, as far as the screen allows.
+void TFormprincipal_Rivo_Scenora::fitToPage(Page page)
+{
+    QWidget *sheet = m_sheets[size_t(page)];
+    const QSize wanted =
+        sheet->sizeHint() + QSize(8, m_pageControl->tabBar()->sizeHint().height() + 8);
+    QSize size = wanted.expandedTo(m_pageControl->minimumSizeHint());
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableSize() - QSize(0, 60));
+    m_pageControl->setMinimumSize(0, 0);
+    centralWidget()->setMinimumSize(size);
+    adjustSize();
+    centralWidget()->setMinimumSize(0, 0);
+}
+
 void TFormprincipal_Rivo_Scenora::PageChange()
 {
     const auto page = Page(m_pageControl->currentIndex());
     // Pages that take the devices away from a running sequence are refused.
     static constexpr Page takesDevices[] = {Softedge, Settings, Embedded, LiveShow, Configuration};
-    if (m_play->isPlaying() && std::find(std::begin(takesDevices), std::end(takesDevices), page)
-                                   != std::end(takesDevices)) {
+    if (m_play->isPlaying() && std::find(std::begin(takesDevices), std::end(takesDevices), page) !=
+                                   std::end(takesDevices)) {
         Prompts::instance().information(this, QStringLiteral("Stop your sequence in play panel."));
         m_pageControl->setCurrentIndex(Play); // the change to Play runs its own processing
         return;
@@ -291,6 +310,7 @@ void TFormprincipal_Rivo_Scenora::PageChange()
     mergeMenus(m_play->menus(), page == Play);
     if (page == LiveShow)
         m_play->stopAndReset();
+    fitToPage(page);
     if (OnPageChange)
         OnPageChange();
 }

@@ -86,6 +86,7 @@ private:
     void placePage(Page page, QWidget *panel);
     void showAbout();
     void mergeMenus(const QList<QMenu *> &menus, bool merged);
+    void fitToPage(Page page);
 
     ShowParams m_params;
     QElapsedTimer m_clock;

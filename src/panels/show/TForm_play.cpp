@@ -373,6 +373,18 @@ void TForm_play::BPlaySeqClick()
 void TForm_play::AttachDevices()
 {
     m_runner->attachDevices();
+    // The runner starts from what the devices hold now, as if they had just reported it.
+    for (int slot = 1; slot <= SequenceRunner::SlotCount; ++slot) {
+        if (m_configuration->DeviceType(slot) == TForm_Configuration::Duna) {
+            for (Duna::Register r :
+                 {Duna::ICHM, Duna::ICHP, Duna::EFFOUT, Duna::TAKE, Duna::IFRZ, Duna::TITA})
+                m_runner->dunaChanged(slot, r);
+        } else {
+            for (Rivo::Register r : {Rivo::ICHM, Rivo::ICHP, Rivo::EFFECT, Rivo::TAKE, Rivo::IFRZM,
+                                     Rivo::IFRZP, Rivo::EFFDUR})
+                m_runner->rivoChanged(slot, r);
+        }
+    }
     RefreshAllRows();
 }
 
