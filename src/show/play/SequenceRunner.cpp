@@ -276,12 +276,8 @@ void SequenceRunner::tick()
 {
     if (!m_sequence)
         return;
-    for (int n = 1; n <= SlotCount; ++n) {
-        if (isDuna(n))
-            updateDuna(n);
-        else
-            updateRivo(n);
-    }
+    for (int n = 1; n <= SlotCount; ++n)
+        updateSlot(n);
     const bool blocked = isBlocked();
 
     auto takingOrRunning = [this] {
@@ -421,11 +417,15 @@ int SequenceRunner::nextUntaken(int slot, int from) const
     return m_sequence->NextEffect(slot, e->startTime() + 1);
 }
 
-void SequenceRunner::updateRivo(int slot)
+// The part of a tick that is the same for both families: a slot that became active starts
+// looking, a looking slot looks, a blocked slot waits for the device to let go of its holding
+// effect (EFFON on a mixer, TITA on a Duna device) or arms that effect's Stop Holding.
+void SequenceRunner::updateSlot(int slot)
 {
     const int n = slot;
+    const bool duna = isDuna(n);
     int s = m_state[size_t(n)];
-    if (s == 6 || s > Done)
+    if (s == 6 || s > Done || (duna && (s == PreviewWait || s == CannotTake)))
         s = LookForNext;
     switch (s) {
     case Inactive:
@@ -433,15 +433,17 @@ void SequenceRunner::updateRivo(int slot)
             setState(n, LookForNext);
         break;
     case LookForNext:
-        lookRivo(n);
+        if (duna)
+            lookDuna(n);
+        else
+            lookRivo(n);
         break;
     case Blocked: {
-        TRivo_d *rivo = active(n) ? rivoOf(n) : nullptr;
-        if (rivo && rivo->isOn(Rivo::EFFON)) {
+        const bool holding = active(n) && (duna ? dunaOf(n)->isOn(Duna::TITA)
+                                                : rivoOf(n)->isOn(Rivo::EFFON));
+        if (holding) {
             const int next = m_sequence->NextEffect(n, m_time);
             setSlotEffect(n, next);
-            // The effect on the device is held for this slot's Stop Holding: arm it, or the
-            // window would never close.
             const TEffect *e = effect(next);
             if (e && e->IsStopHolding())
                 setState(n, Armed);
@@ -503,39 +505,6 @@ void SequenceRunner::prepareComing(int slot, TRivo_d &rivo)
         return;
     rivo.write(Rivo::ICHNP, quint32(e->previewChannel()));
     ApplyToRivo(*e, rivo, ApplyDuration::SkipWhenHolding);
-}
-
-void SequenceRunner::updateDuna(int slot)
-{
-    const int n = slot;
-    int s = m_state[size_t(n)];
-    if (s == PreviewWait || s == CannotTake || s == 6 || s > Done)
-        s = LookForNext;
-    switch (s) {
-    case Inactive:
-        if (active(n))
-            setState(n, LookForNext);
-        break;
-    case LookForNext:
-        lookDuna(n);
-        break;
-    case Blocked: {
-        TDuna_d *duna = active(n) ? dunaOf(n) : nullptr;
-        if (duna && duna->isOn(Duna::TITA)) {
-            const int next = m_sequence->NextEffect(n, m_time);
-            setSlotEffect(n, next);
-            // The title stays up for this slot's Stop Holding: arm it.
-            const TEffect *e = effect(next);
-            if (e && e->IsStopHolding())
-                setState(n, Armed);
-        } else {
-            setState(n, LookForNext);
-        }
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 void SequenceRunner::lookDuna(int slot)

@@ -138,8 +138,7 @@ private:
     void setSlotEffect(int slot, int index);
     void setPlaying(bool playing);
 
-    void updateRivo(int slot);
-    void updateDuna(int slot);
+    void updateSlot(int slot);
     void lookRivo(int slot);
     void lookDuna(int slot);
     // The next effect of the slot from `from`, leaving out the one it took last, which the
