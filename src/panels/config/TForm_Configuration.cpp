@@ -6,6 +6,10 @@
 #include "show/ShowParams.h"
 #include "ui/Prompts.h"
 
+#include <qplatformdefs.h>
+
+#include <QDir>
+#include <QFile>
 #include <QScrollArea>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
@@ -57,7 +61,9 @@ TForm_Configuration::TForm_Configuration(ShowParams &params, std::function<void(
     layout->addWidget(m_panel);
     layout->addStretch();
 
-    m_panel->OnKeshNameChange = [this](QObject *, int n, const QString &name) { SetDeviceName(n, name); };
+    m_panel->OnKeshNameChange = [this](QObject *, int n, const QString &name) {
+        SetDeviceName(n, name);
+    };
     m_panel->OnDeviceTypeChange = [this](QObject *, int n) { DeviceTypeChange(n); };
     m_panel->OnKeshConTypeClick = [this](QObject *, int n) { ConnectionDialog(n); };
     m_panel->OnKeshValidClick = [this](QObject *, int n) { ValidClick(n); };
@@ -77,6 +83,14 @@ QStringList TForm_Configuration::ScanSerialPorts()
             ports << path;
     }
     return ports;
+}
+
+bool TForm_Configuration::isSerialDevice(const QString &path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    QT_STATBUF info;
+    return QT_STAT(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
 DeviceLink *TForm_Configuration::usedDevice(int n) const
@@ -132,7 +146,14 @@ void TForm_Configuration::LoadDeviceSettings(int n)
     tConnectionType pending = conTypeFromText(m_params.ConType(n));
 
     const QString stored = m_params.ComPort(n);
-    if (m_ports.contains(SerialTransport::systemName(stored))) {
+    const QString name = SerialTransport::systemName(stored);
+    if (!m_ports.contains(name) && isSerialDevice(name)) {
+        // A port the system does not list (a virtual one) but that is there: probed like the
+        // listed ones, it joins the list.
+        m_ports << name;
+        m_dialog->AddPort(name);
+    }
+    if (m_ports.contains(name)) {
         bothDrivers(rivo, duna, [&](DeviceLink *d) { d->setPort(stored); });
     } else {
         // The port is gone from this machine: no serial connection for this slot.
@@ -157,7 +178,8 @@ void TForm_Configuration::SaveDeviceSettings(int n)
     auto key = [n](const char *name) { return ShowParams::SlotKey(name, n); };
     m_params.SetShowParam(key("DEVICE_TYPE"), QString::number(DeviceType(n)));
     m_params.SetShowParam(key("CON_TYPE"), QLatin1String(conTypeText(usedDevice(n)->ConType())));
-    m_params.SetShowParam(key("COM_PORT"), rivo->Port().isEmpty() ? QStringLiteral("NA") : rivo->Port());
+    m_params.SetShowParam(key("COM_PORT"),
+                          rivo->Port().isEmpty() ? QStringLiteral("NA") : rivo->Port());
     m_params.SetShowParam(key("REMOTE_IP"), rivo->IpRemoteAddress());
     m_params.SetShowParam(key("REMOTE_PORT"), QString::number(rivo->IpRemotePort()));
     m_params.SetShowParam(key("LOCAL_PORT"), QString::number(rivo->IpLocalPort()));
@@ -267,7 +289,7 @@ void TForm_Configuration::RefreshDevice(int n)
     if (m_hooks.refreshPlaySlot)
         m_hooks.refreshPlaySlot(n);
     if (m_hooks.setSelectorFamily) {
-        m_hooks.setSelectorFamily(n, !slot.active ? ConfigurationHooks::None
+        m_hooks.setSelectorFamily(n, !slot.active        ? ConfigurationHooks::None
                                      : slot.type == Duna ? ConfigurationHooks::Duna
                                                          : ConfigurationHooks::Rivo);
     }

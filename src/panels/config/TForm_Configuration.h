@@ -54,6 +54,8 @@ public:
     // The serial ports this machine offers: the system's ports, then the paths listed in
     // SCENORA_EXTRA_SERIAL_PORTS (colon-separated; virtual ports).
     static QStringList ScanSerialPorts();
+    // An absolute path naming a character device (a serial port the system does not list).
+    static bool isSerialDevice(const QString &path);
     const QStringList &AvailablePorts() const { return m_ports; }
 
     TPanelConfig *PanelConfig() const { return m_panel; }

@@ -17,6 +17,7 @@ class tst_TForm_Configuration : public QObject
 private Q_SLOTS:
     void defaultsWithoutAFile();
     void storedSettingsAreApplied();
+    void unlistedSerialDeviceIsProbed();
     void typeSwitchMovesTheConnection();
     void connectionDialogAppliesAndSaves();
     void dialogValidation_data();
@@ -122,6 +123,19 @@ void tst_TForm_Configuration::storedSettingsAreApplied()
     QCOMPARE(p.form->RivoDevice(5)->Port(), QStringLiteral("\\\\.\\/tmp/scenora-test-port-b"));
     QCOMPARE(p.form->PanelConfig()->connectionCaption(5), QStringLiteral("/tmp/scenora-test-port-b"));
     QCOMPARE(p.form->RivoDevice(6)->ConType(), CON_NONE);
+}
+
+void tst_TForm_Configuration::unlistedSerialDeviceIsProbed()
+{
+    // /dev/null stands for a virtual serial port that the system's list does not name: it is a
+    // character device, so the stored setting is kept (opening it as a port then fails quietly).
+    Page p("Version=Tzoba_1_0\r\nCON_TYPE1=RS232\r\nCOM_PORT1=/dev/null\r\n"
+           "CON_TYPE2=RS232\r\nCOM_PORT2=/etc/hostname\r\n");
+    QCOMPARE(p.form->RivoDevice(1)->ConType(), CON_RS232);
+    QCOMPARE(p.form->RivoDevice(1)->Port(), QStringLiteral("/dev/null"));
+    QVERIFY(p.form->ConTypeCfgForm()->ports().contains(QStringLiteral("/dev/null")));
+    QCOMPARE(p.form->RivoDevice(2)->ConType(), CON_NONE); // a plain file is no port
+    p.form->RivoDevice(1)->setConType(CON_NONE);
 }
 
 void tst_TForm_Configuration::typeSwitchMovesTheConnection()
