@@ -34,6 +34,14 @@ void TPlaylist::Delete(int index)
     m_lines.removeAt(index);
 }
 
+void TPlaylist::Move(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= Count() || to >= Count())
+        return;
+    m_sequences.move(from, to);
+    m_lines.move(from, to);
+}
+
 void TPlaylist::Clear()
 {
     qDeleteAll(m_sequences);

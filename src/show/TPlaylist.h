@@ -42,6 +42,8 @@ public:
     // Takes the sequence over.
     void Add(TSequence *sequence);
     void Delete(int index);
+    // Moves the sequence at `from` to position `to`, keeping it (and any pointer to it).
+    void Move(int from, int to);
     void Clear();
 
     // " Intro   -   12s" for a 12-second sequence named Intro.

@@ -555,27 +555,10 @@ void TForm_play::MoveEntry(int from, int to)
     const int n = m_playlist.Count();
     if (from == to || from < 0 || to < 0 || from >= n || to >= n || m_runner->playing())
         return;
-    // The playlist only appends, so it is rebuilt in the new order from copies; the loaded
-    // sequence then moves to its copy, keeping the play position.
-    QList<int> order;
-    for (int i = 0; i < n; ++i)
-        order << i;
-    order.move(from, to);
-    const int loaded = m_runner->sequence() ? m_runner->loadedPosition() : -1;
-    QList<TSequence *> copies;
-    for (int i : order) {
-        auto *copy = new TSequence;
-        copy->Assign(*m_playlist.Items(i));
-        copies << copy;
-    }
-    const bool wasLoaded = m_runner->sequence() != nullptr;
-    m_playlist.Clear();
-    for (TSequence *s : copies)
-        m_playlist.Add(s);
-    if (loaded >= 0)
-        m_runner->Load(m_playlist.Items(int(order.indexOf(loaded))));
-    else if (wasLoaded)
-        m_runner->Load(m_runner->sequence());
+    const bool loadedFromList = m_runner->loadedPosition() >= 0;
+    m_playlist.Move(from, to);
+    if (loadedFromList)
+        m_runner->Load(m_runner->sequence()); // its position changed: tell the remote clients
     refreshPlayList();
     m_list->setCurrentRow(to);
 }
