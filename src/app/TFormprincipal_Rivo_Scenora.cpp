@@ -2,6 +2,7 @@
 
 #include "app/PanelSize.h"
 #include "panels/config/TForm_Configuration.h"
+#include "panels/rivo/TAbout_Graphic_install.h"
 #include "panels/show/TForm_play.h"
 #include "ui/Prompts.h"
 
@@ -123,7 +124,15 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
         m_play->renameSelector(slot, name);
     };
     m_stepActions[0] = [this] { m_configuration->InitDevices(); };
+    hooks.refreshAboutVersions = [this](int slot) {
+        if (m_about)
+            m_about->refreshSlot(slot);
+    };
     m_stepActions[2] = [this] { m_play->Setup(); };
+    m_stepActions[22] = [this] {
+        m_about = new TAbout_Graphic_install(*m_configuration, &GetApplicationVersion,
+                                             windowTitle(), this);
+    };
 }
 
 TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora() = default;
@@ -258,11 +267,10 @@ bool TFormprincipal_Rivo_Scenora::GetApplicationVersion(QString &major, QString 
 
 void TFormprincipal_Rivo_Scenora::showAbout()
 {
-    QString major, minor, release, build;
-    GetApplicationVersion(major, minor, release, build);
-    Prompts::instance().information(this,
-                                    QStringLiteral("Scenora remote control\nVersion %1.%2.%3.%4")
-                                        .arg(major, minor, release, build));
+    if (!m_about)
+        return; // the menu only appears once start-up is over
+    m_about->Refresh();
+    Prompts::instance().exec(m_about);
 }
 
 void TFormprincipal_Rivo_Scenora::mergeMenus(const QList<QMenu *> &menus, bool merged)

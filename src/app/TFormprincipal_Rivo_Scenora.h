@@ -19,6 +19,7 @@ class QStackedLayout;
 class QTabWidget;
 class TForm_Configuration;
 class TForm_play;
+class TAbout_Graphic_install;
 
 // The main window: a splash screen while the panels initialise one step every 125 ms, then the
 // pages of the show (Configuration, Settings, Embedded, Softedge, Live Show, Sequence, Play).
@@ -58,6 +59,7 @@ public:
     QWidget *tabSheet(Page page) const { return m_sheets[size_t(page)]; }
     TForm_Configuration *configuration() const { return m_configuration; }
     TForm_play *play() const { return m_play; }
+    TAbout_Graphic_install *about() const { return m_about; }
     QAction *Sequenceur_demarrage() const { return m_stepCaption; }
     QMenu *About() const { return m_aboutMenu; }
 
@@ -107,4 +109,5 @@ private:
     QAction *m_stepCaption = nullptr;
     TForm_Configuration *m_configuration = nullptr;
     TForm_play *m_play = nullptr;
+    TAbout_Graphic_install *m_about = nullptr; // made at its start-up step, after the drivers
 };

@@ -84,6 +84,13 @@ void tst_MainWindow::startupSteps()
     QVERIFY(w.About()->menuAction()->isVisible());
     QCOMPARE(order, (QList<int>{1, 63}));
     QCOMPARE(w.pageControl()->currentIndex(), int(TFormprincipal_Rivo_Scenora::Configuration));
+    QString shown;
+    prompts.dialogs.push_back([&](QDialog *d) {
+        shown = d->windowTitle();
+        return int(QDialog::Accepted);
+    });
+    w.About()->actions().first()->trigger(); // "About Scenora" opens the about window
+    QCOMPARE(shown, QStringLiteral("About Scenora"));
     QVERIFY(!w.pageControl()->isTabVisible(TFormprincipal_Rivo_Scenora::Embedded));
     QStringList tabs;
     for (int i = 0; i < w.pageControl()->count(); ++i)

@@ -1,0 +1,1 @@
+scenora_add_test(tst_tabout_graphic_install SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_tabout_graphic_install.cpp LIBS scenora_panels)
