@@ -15,6 +15,7 @@
 // memory before and after the last flood round, which should match. Exits with 1 when a check
 // fails.
 
+#include "common/ResidentMemory.h"
 #include "show/ShowParams.h"
 #include "show/play/RemotePlayServer.h"
 
@@ -41,18 +42,6 @@ constexpr int ClientCount = 50;
 constexpr int RequestsPerClient = 1000;
 constexpr int TurnSize = 100;
 constexpr int EntryCount = 3;
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // What the panel stand-in does, predicted line by line.
 struct PanelModel

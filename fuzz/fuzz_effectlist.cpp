@@ -1,27 +1,11 @@
 // Effect-list reader: any bytes must load or be refused without a crash, a hang or unbounded
 // memory. Whatever loads must save and load back to the same effects.
+#include "FuzzSupport.h"
 #include "show/NameValueList.h"
 #include "show/TEffect.h"
 #include "show/TEffectList.h"
 
 #include <cstdlib>
-
-namespace {
-
-// Saving writes a line break inside a value as a blank.
-QString saved(QString text)
-{
-    return text.replace(QLatin1Char('\r'), QLatin1Char(' '))
-        .replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

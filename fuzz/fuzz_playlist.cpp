@@ -3,6 +3,7 @@
 // reports it, one message per entry that failed. The input is written to a show folder holding
 // two valid sequences, a.seq and b.seq, which the playlist may name (the folder is the current
 // directory, so the bare names resolve).
+#include "FuzzSupport.h"
 #include "show/ShowParams.h"
 #include "show/TPlaylist.h"
 #include "show/TSequence.h"
@@ -14,12 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 QTemporaryDir &showFolder()
 {

@@ -2,6 +2,7 @@
 // memory, leaving the previous timeline in place when refused. Whatever loads must save and load
 // back to the same timeline, and every timeline query and selection operation must stay within
 // the timeline whatever the times (sums of 32-bit times are checked by UBSan).
+#include "FuzzSupport.h"
 #include "show/NameValueList.h"
 #include "show/TEffect.h"
 #include "show/TSequence.h"
@@ -11,18 +12,6 @@
 #include <limits>
 
 namespace {
-
-QString saved(QString text)
-{
-    return text.replace(QLatin1Char('\r'), QLatin1Char(' '))
-        .replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void checkIndex(const TSequence &seq, int i)
 {

@@ -1,21 +1,12 @@
 // Show parameter file: any file content must open without a crash, come out with the current
 // version line, read every key with its default rules and keep what is written to it.
+#include "FuzzSupport.h"
 #include "show/ShowParams.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

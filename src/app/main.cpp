@@ -1,29 +1,14 @@
 // Scenora: show controller for video mixers and seamless switchers.
 #include "app/ProgramPaths.h"
 #include "app/TFormprincipal_Rivo_Scenora.h"
+#include "common/ResidentMemory.h"
 #include "devices/transport/TransportErrors.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTextStream>
-
-namespace {
-// Resident memory of this process in KiB, from the kernel's own accounting.
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
