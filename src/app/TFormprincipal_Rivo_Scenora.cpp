@@ -3,6 +3,7 @@
 #include "app/PanelSize.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/rivo/TAbout_Graphic_install.h"
+#include "panels/rivo/TRivo_main.h"
 #include "panels/show/TForm_play.h"
 #include "ui/Prompts.h"
 
@@ -80,8 +81,8 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
             PageChange();
     });
     connect(m_settingsPages, &QTabWidget::currentChanged, this, [this] {
-        if (startupFinished() && OnSettingsPageChange)
-            OnSettingsPageChange();
+        if (startupFinished())
+            SettingsPageChange();
     });
 
     m_splash = new QWidget(central);
@@ -120,9 +121,24 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     ConfigurationHooks &hooks = m_configuration->hooks();
     hooks.stopPlay = [this] { m_play->stopAndReset(); };
     hooks.refreshPlaySlot = [this](int slot) { m_play->RefreshRow(slot); };
+    m_rivoMain = new TRivo_main(*m_configuration, showFolder);
     hooks.renameSelectors = [this](int slot, const QString &name) {
         m_play->renameSelector(slot, name);
+        m_rivoMain->renameSelector(slot, name);
     };
+    hooks.setSelectorFamily = [this](int slot, ConfigurationHooks::Family family) {
+        m_rivoMain->setSelectorAvailable(slot, family == ConfigurationHooks::Rivo);
+    };
+    m_rivoMain->onExit = [this] { close(); };
+    m_rivoMain->onShowMixer = [this] {
+        m_pageControl->setCurrentIndex(Settings);
+        m_settingsPages->setCurrentIndex(0);
+    };
+    for (int step = 4; step <= 18; ++step)
+        m_stepActions[size_t(step)] = [this, step] { m_rivoMain->initStep(step - 4); };
+    for (int step = 19; step <= 21; ++step)
+        m_stepActions[size_t(step)] = [this, step] { m_rivoMain->initStage(step - 19); };
+    closingHandlers.push_back([this] { m_rivoMain->closing(); });
     m_stepActions[0] = [this] { m_configuration->InitDevices(); };
     hooks.refreshAboutVersions = [this](int slot) {
         if (m_about)
@@ -189,6 +205,12 @@ void TFormprincipal_Rivo_Scenora::startUp()
     placePage(Configuration, m_configuration);
     placePage(Play, m_play);
     m_play->menuBar()->hide(); // its menus join the main menu while Play is shown
+    QWidget *rivoSheet = m_settingsPages->widget(0);
+    m_rivoMain->setParent(rivoSheet);
+    rivoSheet->layout()->setContentsMargins(0, 0, 0, 0);
+    rivoSheet->layout()->addWidget(m_rivoMain);
+    m_rivoMain->menuBar()->hide(); // its menus join the main menu on the Settings page
+    m_rivoMain->show();
     m_progress->setMaximum(ProgressSteps);
     m_startupTimer.start();
 }
@@ -309,8 +331,7 @@ void TFormprincipal_Rivo_Scenora::PageChange()
         m_pageControl->setCurrentIndex(Play); // the change to Play runs its own processing
         return;
     }
-    if (page == Settings || page == Embedded)
-        m_play->stopAndReset();
+    handOverSettingsPanels(page);
     if (page == Play)
         m_play->AttachDevices();
     else
@@ -318,9 +339,51 @@ void TFormprincipal_Rivo_Scenora::PageChange()
     mergeMenus(m_play->menus(), page == Play);
     if (page == LiveShow)
         m_play->stopAndReset();
-    fitToPage(page);
+    if (page == Settings)
+        SettingsPageChange();
+    else
+        fitToPage(page);
     if (OnPageChange)
         OnPageChange();
+}
+
+// The settings panels own the selected drivers on Settings and Embedded; the pages that run
+// shows take them, and the selections wait until the operator comes back.
+void TFormprincipal_Rivo_Scenora::handOverSettingsPanels(Page page)
+{
+    if (page == Sequence || page == Play || page == LiveShow || page == Softedge) {
+        if (!m_selectionsAside) {
+            m_rivoSelections = m_rivoMain->selections();
+            m_selectionsAside = true;
+        }
+        m_rivoMain->releaseAll();
+    }
+    const bool settings = page == Settings || page == Embedded;
+    if (settings) {
+        if (m_selectionsAside) {
+            m_rivoMain->restoreSelections(m_rivoSelections);
+            m_selectionsAside = false;
+        }
+        m_play->stopAndReset();
+        m_rivoMain->setUpdatesActive(true);
+        mergeMenus(m_currentPanelMenu, true);
+        m_rivoMain->MultiRivo1().write(Rivo::EDSEB, page == Embedded ? 1 : 0);
+    } else {
+        mergeMenus(m_currentPanelMenu, false);
+        m_rivoMain->setUpdatesActive(false);
+    }
+}
+
+void TFormprincipal_Rivo_Scenora::SettingsPageChange()
+{
+    mergeMenus(m_currentPanelMenu, false);
+    m_currentPanelMenu = m_settingsPages->currentIndex() == 0 ? m_rivoMain->menus() : QList<QMenu *>();
+    if (m_pageControl->currentIndex() == Settings) {
+        mergeMenus(m_currentPanelMenu, true);
+        fitToPage(Settings);
+    }
+    if (OnSettingsPageChange)
+        OnSettingsPageChange();
 }
 
 void TFormprincipal_Rivo_Scenora::closeEvent(QCloseEvent *event)

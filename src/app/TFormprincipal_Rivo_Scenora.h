@@ -20,6 +20,7 @@ class QTabWidget;
 class TForm_Configuration;
 class TForm_play;
 class TAbout_Graphic_install;
+class TRivo_main;
 
 // The main window: a splash screen while the panels initialise one step every 125 ms, then the
 // pages of the show (Configuration, Settings, Embedded, Softedge, Live Show, Sequence, Play).
@@ -60,6 +61,7 @@ public:
     TForm_Configuration *configuration() const { return m_configuration; }
     TForm_play *play() const { return m_play; }
     TAbout_Graphic_install *about() const { return m_about; }
+    TRivo_main *rivoMain() const { return m_rivoMain; }
     QAction *Sequenceur_demarrage() const { return m_stepCaption; }
     QMenu *About() const { return m_aboutMenu; }
 
@@ -89,6 +91,9 @@ private:
     void showAbout();
     void mergeMenus(const QList<QMenu *> &menus, bool merged);
     void fitToPage(Page page);
+    // The Settings sub-page change: the menu of the shown family's panel joins the main menu.
+    void SettingsPageChange();
+    void handOverSettingsPanels(Page page);
 
     ShowParams m_params;
     QElapsedTimer m_clock;
@@ -110,4 +115,9 @@ private:
     TForm_Configuration *m_configuration = nullptr;
     TForm_play *m_play = nullptr;
     TAbout_Graphic_install *m_about = nullptr; // made at its start-up step, after the drivers
+    TRivo_main *m_rivoMain = nullptr;
+    // Selections of the settings panels, put aside while another page owns the drivers.
+    bool m_selectionsAside = false;
+    std::array<bool, 16> m_rivoSelections{};
+    QList<QMenu *> m_currentPanelMenu;
 };

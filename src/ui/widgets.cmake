@@ -3,3 +3,6 @@ target_sources(scenora_ui PRIVATE
     controls/TSmallCombo.h controls/TSmallCombo.cpp
     controls/TSmallBitBtn.h controls/TSmallBitBtn.cpp
 )
+target_sources(scenora_ui PRIVATE
+    controls/RegisterSlider.h controls/RegisterSlider.cpp
+)

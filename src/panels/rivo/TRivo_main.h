@@ -1,0 +1,279 @@
+#pragma once
+
+#include "devices/rivo/TMultiRivo.h"
+#include "panels/rivo/RivoUserFile.h"
+#include "ui/controls/TTamponVar.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class RegisterSlider;
+class TForm_Configuration;
+
+// The remote control of the Rivo mixers: the operator selects one mixer or several, and every
+// control writes to all of them through one aggregator. Each control is redrawn by the change
+// event of the register it shows, and its caption turns red while the selected mixers hold
+// different values.
+class TRivo_main : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int SlotCount = 16;
+    static constexpr int InputCount = 8;
+    static constexpr int FrameLogoCount = 15;
+    static constexpr int NoticeTicks = 30;
+    static constexpr int SwitchReleaseMs = 5000;
+    static constexpr int MaxLabelLength = 10;
+
+    // `folder` holds the customisation and logo timing files.
+    TRivo_main(TForm_Configuration &config, const QString &folder, QWidget *parent = nullptr);
+    ~TRivo_main() override;
+
+    TMultiRivo &MultiRivo1() { return m_multi; }
+
+    // Start-up: sub-steps 0..14 add one frame-and-logo name each to the frame or logo choices,
+    // then three stages (apply every label, first agreement state, connection display). The
+    // customisation and logo timing files are read when the panel is made.
+    void initStep(int subStep);
+    void initStage(int stage);
+    // Saves the customisation file of the program folder (failures are ignored).
+    void closing();
+
+    // Device selectors.
+    QCheckBox *selector(int slot) const { return m_selectors[size_t(slot - 1)]; }
+    void setSelected(int slot, bool selected);
+    bool isSelected(int slot) const;
+    void SelectAll();
+    // The configuration page's hooks: the selector follows the slot's family and name.
+    void setSelectorAvailable(int slot, bool available);
+    void renameSelector(int slot, const QString &name);
+
+    // The page change: selections put aside while another page owns the drivers, and given
+    // back (for the slots still available) when the Settings page returns.
+    std::array<bool, SlotCount> selections() const;
+    void releaseAll();
+    void restoreSelections(const std::array<bool, SlotCount> &selected);
+    void setUpdatesActive(bool active);
+    bool updatesActive() const;
+
+    // Input switching, TAKE and the T-bar, as the strip's buttons do them.
+    void inputClick(int input);
+    void takeClick();
+    void tbarMoved(int position);
+    bool tbarReversed() const { return m_tbarReversed; }
+
+    // Labels.
+    QString inputName(int input) const; // 0: "Black"
+    QString frameLogoName(int index) const { return m_custom.frameLogoNames[size_t(index)]; }
+    QString audioName(int n) const { return m_custom.audioNames[size_t(n - 1)]; }
+    QString outputName(int n) const { return m_custom.outputNames[size_t(n - 1)]; }
+    const QStringList &frameChoices() const { return m_frameChoices; }
+    const QStringList &logoChoices() const { return m_logoChoices; }
+    // Asks for a new label until it fits in ten characters (nothing when cancelled).
+    void renameInput(int n);
+    void renameFrame(int n);
+    void renameLogo(int n);
+    void renameAudio(int n);
+    void renameOutput(int n);
+    void resetInput(int n);
+    void GeneralDefault();
+    // Re-applies every label to every control that shows one.
+    void applyLabels();
+    const RivoCustomisation &customisation() const { return m_custom; }
+
+    // Customisation files.
+    bool openCustomisation(const QString &path);
+    bool saveCustomisation(const QString &path);
+    QString customisationPath() const { return m_customPath; }
+    const RivoLogoTiming &logoTiming() const { return m_logoTiming; }
+    // The most recently used *.kvr files, newest first.
+    static QStringList recentFiles();
+    static void rememberFile(const QString &path);
+
+    // Timer1's work, callable from tests.
+    void timer1Tick();
+    bool samePending() const { return m_samePending; }
+    QString noticeText() const;
+    bool noticeShown() const;
+
+    QList<QMenu *> menus() const;
+    QMenuBar *menuBar() const { return m_menuBar; }
+    QTabWidget *tabs() const { return m_tabs; }
+    // The menu command of that object name (tests and the main window trigger them).
+    QAction *action(const QString &name) const;
+
+    // What the main window does for the "Mode" menu and "Exit".
+    std::function<void()> onShowMixer;
+    std::function<void()> onShowMatrix;
+    std::function<void()> onShowEmbedded;
+    std::function<void()> onExit;
+
+private:
+    struct SameMark
+    {
+        QWidget *widget;
+        std::vector<Rivo::Register> registers;
+        int channel; // 0: whole register, 1..8: that input's value
+    };
+
+    // Register plumbing.
+    void wireAggregator();
+    void dispatch(Rivo::Register reg);
+    void bind(Rivo::Register reg, std::function<void()> view);
+    void markSameOn(QWidget *widget, std::initializer_list<Rivo::Register> regs, int channel = 0);
+    void repaintSame();
+    RegisterSlider *slider(const QString &caption, Rivo::Register reg, int maximum = 255);
+    // Exclusive radio buttons writing `reg` := the item's code (the item index without codes).
+    QGroupBox *radioGroup(const QString &title, Rivo::Register reg, const QStringList &items,
+                          const std::vector<int> &codes);
+    void writePerInput(int input, Rivo::Register reg, quint32 value);
+    void refreshPerInput(Rivo::Register reg);
+
+    // Frame of the panel.
+    QWidget *buildTop();
+    QWidget *buildStrip();
+    QWidget *buildSelectors();
+    void slotToggled(int slot, bool checked);
+    void showConnection();
+    void versionNotice();
+    void drawStrip();
+    void blink();
+
+    // Tabs.
+    QWidget *buildInputTab();
+    QWidget *buildOutputTab();
+    QWidget *buildImageTab(bool preview);
+    QWidget *buildScanTab(bool preview);
+    QWidget *buildAudioTab();
+    QWidget *buildTransitionTab();
+    QWidget *buildStatusTab();
+    void applyImageKind(bool preview);
+    void drawStatus(bool preview);
+    void drawScanRate(bool preview);
+    void drawAudioRow(int input);
+    void balanceEcho();
+
+    // Menus and labels.
+    void buildMenus();
+    void readFiles();
+    QMenu *choiceMenu(QMenu *parent, const QString &title, Rivo::Register reg,
+                      const QList<std::pair<QString, int>> &items, const QString &name);
+    void askLabel(const QString &title, QString &label);
+    void menuNew();
+    void menuOpen();
+    void menuSave();
+    void menuSaveAs();
+    void fillRecentFiles();
+    void storeCommand();
+
+    TForm_Configuration &m_config;
+    QString m_folder;
+    TMultiRivo m_multi;
+    std::array<std::vector<std::function<void()>>, Rivo::Count> m_views;
+    std::vector<SameMark> m_marks;
+    bool m_samePending = false;
+    QTimer m_timer1;
+    QTimer m_switchRelease;
+    bool m_blinkPhase = false;
+    int m_noticeTicks = 0;
+    bool m_noticeClosing = false;
+
+    RivoCustomisation m_custom;
+    QString m_customPath;     // the file opened or saved last; empty: none chosen
+    RivoLogoTiming m_logoTiming;
+    QStringList m_frameChoices;
+    QStringList m_logoChoices;
+
+    bool m_tbarReversed = false;
+    bool m_tbarResetting = false;
+    TTamponVar m_balanceQueue;
+    int m_balanceInput = 1;
+
+    // Widgets the views reach.
+    QMenuBar *m_menuBar = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    std::array<QCheckBox *, SlotCount> m_selectors{};
+    QLabel *m_connection = nullptr;
+    QLabel *m_imageConnected = nullptr;
+    QLabel *m_imageNotConnected = nullptr;
+    QFrame *m_updater = nullptr;
+    QLabel *m_updaterText = nullptr;
+    QLabel *m_storing = nullptr;
+    std::array<QPushButton *, InputCount + 1> m_strip{};
+    QPushButton *m_take = nullptr;
+    QPushButton *m_switchMain = nullptr;
+    QPushButton *m_switchPreview = nullptr;
+    QPushButton *m_freezeMain = nullptr;
+    QPushButton *m_freezePreview = nullptr;
+    QSlider *m_tbar = nullptr;
+    struct PerInputRow
+    {
+        Rivo::Register reg;
+        QLabel *caption;
+        std::array<QWidget *, InputCount> cells;
+    };
+    std::vector<PerInputRow> m_perInput;
+    std::array<QLabel *, InputCount> m_inputHeaders{};
+    struct ImageSide
+    {
+        std::array<RegisterSlider *, 10> controls{}; // by ImageControl bit
+        QLabel *kind = nullptr;
+    };
+    std::array<ImageSide, 2> m_image;
+    struct StatusSide
+    {
+        QLabel *input, *family, *line, *frame, *sync;
+    };
+    std::array<StatusSide, 2> m_status{};
+    QLabel *m_referenceStatus = nullptr;
+    QLabel *m_outputStatus = nullptr;
+    struct ScanSide
+    {
+        QComboBox *sdStandard, *hdStandard, *rate;
+        QLabel *rateStatus, *family, *frequency;
+        RegisterSlider *tracking;
+    };
+    std::array<ScanSide, 2> m_scan{};
+    struct AudioRow
+    {
+        QLabel *name;
+        RegisterSlider *level;
+        RegisterSlider *balance;
+    };
+    std::array<AudioRow, InputCount> m_audio{};
+    std::array<std::array<QRadioButton *, InputCount>, 2> m_audioSource{};
+    std::array<QCheckBox *, 2> m_audioAutomatic{};
+    std::array<QGroupBox *, 2> m_audioGroups{};
+    std::array<QGroupBox *, 2> m_outputGroups{};
+    std::array<QRadioButton *, 8> m_transitionButtons{};
+    QComboBox *m_outputFormat = nullptr;
+    QComboBox *m_outputRate = nullptr;
+    QComboBox *m_reference = nullptr;
+    QMenu *m_filesMenu = nullptr;
+    QMenu *m_modeMenu = nullptr;
+    QMenu *m_controlsMenu = nullptr;
+    QMenu *m_customizeMenu = nullptr;
+    QMenu *m_settingsMenu = nullptr;
+    QActionGroup *m_portGroup = nullptr;
+    QList<QAction *> m_recentActions;
+    std::vector<std::function<void()>> m_labelViews; // re-run by applyLabels
+};

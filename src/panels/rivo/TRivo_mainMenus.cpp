@@ -1,0 +1,517 @@
+// Menus, labels and the customisation files of the mixer control panel.
+#include "panels/rivo/TRivo_main.h"
+
+#include "panels/rivo/RivoPanelTexts.h"
+#include "ui/Prompts.h"
+#include "ui/controls/RegisterSlider.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+
+using namespace Rivo;
+namespace T = RivoPanelTexts;
+
+namespace {
+
+const QString UserFileName = QStringLiteral("Rivo_USR.ini");
+const QString LogoFileName = QStringLiteral("Rivo_LOGO.ini");
+const QString RecentGroup = QStringLiteral("OpenSaveMRU/kvr");
+const QString RecentOrder = QStringLiteral("MRUlist");
+constexpr int RecentMax = 10;
+// "&Files" lists the recent files after its sixth entry.
+constexpr int RecentAfter = 6;
+
+QAction *addNamed(QMenu *menu, const QString &caption, const QString &name)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+} // namespace
+
+QList<QMenu *> TRivo_main::menus() const
+{
+    return {m_filesMenu, m_modeMenu, m_controlsMenu, m_customizeMenu, m_settingsMenu};
+}
+
+QAction *TRivo_main::action(const QString &name) const
+{
+    for (QMenu *menu : menus()) {
+        if (auto *found = menu->findChild<QAction *>(name))
+            return found;
+        for (QAction *a : menu->actions()) {
+            if (a->objectName() == name)
+                return a;
+        }
+    }
+    return nullptr;
+}
+
+// A submenu of exclusive items that write `reg` := their code and follow its reports.
+QMenu *TRivo_main::choiceMenu(QMenu *parent, const QString &title, Register reg,
+                              const QList<std::pair<QString, int>> &items, const QString &name)
+{
+    QMenu *menu = parent->addMenu(title);
+    menu->setObjectName(name);
+    auto *group = new QActionGroup(menu);
+    for (int i = 0; i < items.size(); ++i) {
+        QAction *item = addNamed(menu, items[i].first, QStringLiteral("%1_%2").arg(name).arg(i));
+        item->setCheckable(true);
+        group->addAction(item);
+        item->setData(items[i].second);
+    }
+    // The check mark shows what the mixers hold, so a choice is marked when they confirm it.
+    auto view = [this, group, reg] {
+        const quint32 value = m_multi.value(reg);
+        group->setExclusive(false);
+        for (QAction *a : group->actions())
+            a->setChecked(a->data().toUInt() == value);
+        group->setExclusive(true);
+    };
+    for (QAction *item : group->actions()) {
+        const auto code = item->data().toUInt();
+        connect(item, &QAction::triggered, this, [this, reg, code, view] {
+            m_multi.write(reg, code);
+            view();
+        });
+    }
+    bind(reg, view);
+    return menu;
+}
+
+void TRivo_main::buildMenus()
+{
+    m_filesMenu = m_menuBar->addMenu(QStringLiteral("&Files"));
+    m_filesMenu->setObjectName(QStringLiteral("Files1"));
+    connect(addNamed(m_filesMenu, QStringLiteral("New"), QStringLiteral("New1")), &QAction::triggered, this, &TRivo_main::menuNew);
+    connect(addNamed(m_filesMenu, QStringLiteral("Open"), QStringLiteral("Open1")), &QAction::triggered, this, &TRivo_main::menuOpen);
+    connect(addNamed(m_filesMenu, QStringLiteral("Save Customize"), QStringLiteral("SaveCustomize1")), &QAction::triggered, this, &TRivo_main::menuSave);
+    connect(addNamed(m_filesMenu, QStringLiteral("Save Customize as"), QStringLiteral("SaveCustomizeas1")), &QAction::triggered, this, &TRivo_main::menuSaveAs);
+    QMenu *curves = m_filesMenu->addMenu(QStringLiteral("SE Curves"));
+    curves->setObjectName(QStringLiteral("SECurves1"));
+    // The soft-edge curves belong to the embedded page, which is not part of this program yet.
+    addNamed(curves, QStringLiteral("Load SE Curves"), QStringLiteral("LoadSECurves1"))->setEnabled(false);
+    addNamed(curves, QStringLiteral("Save SE Curves"), QStringLiteral("SaveSECurves1"))->setEnabled(false);
+    m_filesMenu->addSeparator();
+    connect(addNamed(m_filesMenu, QStringLiteral("Exit"), QStringLiteral("Exit1")), &QAction::triggered, this, [this] {
+        if (onExit)
+            onExit();
+    });
+    connect(m_filesMenu, &QMenu::aboutToShow, this, &TRivo_main::fillRecentFiles);
+
+    m_modeMenu = m_menuBar->addMenu(QStringLiteral("Mode"));
+    m_modeMenu->setObjectName(QStringLiteral("Mode1"));
+    connect(addNamed(m_modeMenu, QStringLiteral("Mixer"), QStringLiteral("Mixer1")), &QAction::triggered, this, [this] {
+        m_multi.write(EDSEB, 0);
+        m_multi.write(MTRXMOD, 0);
+        if (onShowMixer)
+            onShowMixer();
+    });
+    connect(addNamed(m_modeMenu, QStringLiteral("Matrix"), QStringLiteral("Matrix1")), &QAction::triggered, this, [this] {
+        m_multi.write(EDSEB, 0);
+        m_multi.write(MTRXMOD, 1);
+        if (onShowMatrix)
+            onShowMatrix();
+    });
+    connect(addNamed(m_modeMenu, QStringLiteral("Embedded"), QStringLiteral("Embedded1")), &QAction::triggered, this, [this] {
+        if (onShowEmbedded)
+            onShowEmbedded();
+    });
+
+    m_controlsMenu = m_menuBar->addMenu(QStringLiteral("&Controls"));
+    m_controlsMenu->setObjectName(QStringLiteral("Controls1"));
+    choiceMenu(m_controlsMenu, QStringLiteral("2:2 &Pull-down"), EPD, {{QStringLiteral("Auto"), 1}, {QStringLiteral("Off"), 0}}, QStringLiteral("Pulldown"));
+    choiceMenu(m_controlsMenu, QStringLiteral("No input signal autolock"), EIPSIGP, {{QStringLiteral("On"), 1}, {QStringLiteral("Off"), 0}}, QStringLiteral("Autolock"));
+    choiceMenu(m_controlsMenu, QStringLiteral("Autotake"), TAKEAUTO, {{QStringLiteral("On"), 1}, {QStringLiteral("Off"), 0}}, QStringLiteral("Autotake"));
+    QList<std::pair<QString, int>> transitions;
+    for (const auto &kind : T::Transitions)
+        transitions.append({T::transitionCaption(kind), kind.code});
+    choiceMenu(m_controlsMenu, QStringLiteral("Transition"), LFADEM, transitions, QStringLiteral("Transition"));
+    choiceMenu(m_controlsMenu, QStringLiteral("Transition output 2"), LFADEP, transitions, QStringLiteral("Transition2"));
+    QList<std::pair<QString, int>> syncLoss;
+    for (const auto &item : T::SyncLossItems)
+        syncLoss.append({item.caption.empty() ? QStringLiteral("Input %1").arg(item.code - 3) : QString::fromLatin1(item.caption.data(), qsizetype(item.caption.size())), item.code});
+    choiceMenu(m_controlsMenu, QStringLiteral("Input Sync-loss"), FRAMEALERT, syncLoss, QStringLiteral("SyncLoss"));
+    m_controlsMenu->addSeparator();
+    connect(addNamed(m_controlsMenu, QStringLiteral("&Erase all memories"), QStringLiteral("Eraseallmemories1")), &QAction::triggered, this, [this] {
+        if (Prompts::instance().confirm(this, QStringLiteral("Are you sure you want erase all memories ?")))
+            m_multi.write(ERAPOS, 1);
+    });
+    connect(addNamed(m_controlsMenu, QStringLiteral("&Default values"), QStringLiteral("Defaultvalues1")), &QAction::triggered, this, [this] {
+        if (Prompts::instance().confirm(this, QStringLiteral("Are you sure you want default value ?")))
+            m_multi.write(FRESET, 1);
+    });
+    choiceMenu(m_controlsMenu, QStringLiteral("Demo mode"), DEMO, {{QStringLiteral("Yes"), 1}, {QStringLiteral("No"), 0}}, QStringLiteral("Demo"));
+    QMenu *setup = m_controlsMenu->addMenu(QStringLiteral("&RS232/LAN Setup"));
+    setup->setObjectName(QStringLiteral("RS232LANSetup1"));
+    m_portGroup = new QActionGroup(setup);
+    for (int n = 1; n <= RivoCustomisation::PortCount; ++n) {
+        QAction *port = addNamed(setup, QStringLiteral("COM%1").arg(n), QStringLiteral("COM%1").arg(n));
+        port->setCheckable(true);
+        m_portGroup->addAction(port);
+        connect(port, &QAction::triggered, this, [this, n] { m_custom.Port = QStringLiteral("COM%1").arg(n); });
+    }
+    addNamed(setup, QStringLiteral("LAN/Setup"), QStringLiteral("LANSetup1"));
+
+    m_customizeMenu = m_menuBar->addMenu(QStringLiteral("C&ustomize"));
+    m_customizeMenu->setObjectName(QStringLiteral("Customize1"));
+    struct Group
+    {
+        const char *title;
+        const char *name;
+        int count;
+        void (TRivo_main::*rename)(int);
+    };
+    static constexpr Group Groups[] = {
+        {"Input", "Input", InputCount, &TRivo_main::renameInput},
+        {"Frame", "Frame", 6, &TRivo_main::renameFrame},
+        {"Logo", "Logo", 8, &TRivo_main::renameLogo},
+        {"Audio", "Audio", 8, &TRivo_main::renameAudio},
+        {"Output", "Output", 2, &TRivo_main::renameOutput},
+    };
+    for (const Group &g : Groups) {
+        QMenu *menu = m_customizeMenu->addMenu(QLatin1String(g.title));
+        for (int n = 1; n <= g.count; ++n) {
+            QAction *item = addNamed(menu, QString(), QStringLiteral("Rename%1%2").arg(QLatin1String(g.name)).arg(n));
+            const auto rename = g.rename;
+            connect(item, &QAction::triggered, this, [this, rename, n] { (this->*rename)(n); });
+        }
+        menu->addSeparator();
+        const QString group = QLatin1String(g.name);
+        connect(addNamed(menu, QStringLiteral("Default"), QStringLiteral("Default%1").arg(group)), &QAction::triggered, this, [this, group] {
+            const RivoCustomisation defaults;
+            if (group == QLatin1String("Input"))
+                m_custom.inputNames = defaults.inputNames;
+            else if (group == QLatin1String("Audio"))
+                m_custom.audioNames = defaults.audioNames;
+            else if (group == QLatin1String("Output"))
+                m_custom.outputNames = defaults.outputNames;
+            else {
+                const bool frames = group == QLatin1String("Frame");
+                for (int i = 1; i < FrameLogoCount; ++i) {
+                    const bool isFrame = i <= 2 || i >= 11;
+                    if (isFrame == frames)
+                        m_custom.frameLogoNames[size_t(i)] = defaults.frameLogoNames[size_t(i)];
+                }
+            }
+            applyLabels();
+        });
+    }
+    m_customizeMenu->addSeparator();
+    connect(addNamed(m_customizeMenu, QStringLiteral("General Default"), QStringLiteral("GeneralDefault1")), &QAction::triggered, this, &TRivo_main::GeneralDefault);
+
+    m_settingsMenu = m_menuBar->addMenu(QStringLiteral("Settings"));
+    m_settingsMenu->setObjectName(QStringLiteral("Settings1"));
+    // The menu opens the matrix settings dialog, which comes with the matrix mode.
+    m_settingsMenu->menuAction()->setEnabled(false);
+}
+
+// --- labels -----------------------------------------------------------------------------------
+
+QString TRivo_main::inputName(int input) const
+{
+    if (input == 0)
+        return QStringLiteral("Black");
+    return input >= 1 && input <= InputCount ? m_custom.inputNames[size_t(input - 1)] : QString();
+}
+
+// Asks until the answer fits; a cancel keeps the label.
+void TRivo_main::askLabel(const QString &title, QString &label)
+{
+    for (;;) {
+        const auto answer = Prompts::instance().input(
+            this, title, QStringLiteral("Enter a new label (10 characters maximum)"), label);
+        if (!answer)
+            return;
+        if (answer->size() <= MaxLabelLength) {
+            label = *answer;
+            applyLabels();
+            return;
+        }
+    }
+}
+
+void TRivo_main::renameInput(int n)
+{
+    if (n >= 1 && n <= InputCount)
+        askLabel(QStringLiteral("Change the button' label INPUT %1").arg(n), m_custom.inputNames[size_t(n - 1)]);
+}
+
+void TRivo_main::renameFrame(int n)
+{
+    if (n >= 1 && n <= 6)
+        askLabel(QStringLiteral("Change the button' label Frame %1").arg(n),
+                 m_custom.frameLogoNames[size_t(n <= 2 ? n : n + 8)]);
+}
+
+void TRivo_main::renameLogo(int n)
+{
+    if (n >= 1 && n <= 8)
+        askLabel(QStringLiteral("Change the button' label Logo %1").arg(n), m_custom.frameLogoNames[size_t(n + 2)]);
+}
+
+void TRivo_main::renameAudio(int n)
+{
+    if (n >= 1 && n <= 8)
+        askLabel(QStringLiteral("Change the button' label AUDIO %1").arg(n), m_custom.audioNames[size_t(n - 1)]);
+}
+
+void TRivo_main::renameOutput(int n)
+{
+    if (n >= 1 && n <= 2)
+        askLabel(QStringLiteral("Change the label Output %1").arg(n), m_custom.outputNames[size_t(n - 1)]);
+}
+
+void TRivo_main::resetInput(int n)
+{
+    if (n < 1 || n > InputCount)
+        return;
+    m_custom.inputNames[size_t(n - 1)] = RivoCustomisation::defaultInputNames()[size_t(n - 1)];
+    applyLabels();
+}
+
+void TRivo_main::GeneralDefault()
+{
+    const RivoCustomisation defaults;
+    m_custom.inputNames = defaults.inputNames;
+    m_custom.frameLogoNames = defaults.frameLogoNames;
+    m_custom.audioNames = defaults.audioNames;
+    m_custom.outputNames = defaults.outputNames;
+    applyLabels();
+}
+
+void TRivo_main::applyLabels()
+{
+    for (int input = 0; input <= InputCount; ++input)
+        m_strip[size_t(input)]->setText(inputName(input));
+    for (int input = 1; input <= InputCount; ++input) {
+        m_inputHeaders[size_t(input - 1)]->setText(inputName(input));
+        m_audio[size_t(input - 1)].name->setText(audioName(input));
+        for (int side = 0; side < 2; ++side)
+            m_audioSource[size_t(side)][size_t(input - 1)]->setText(audioName(input));
+    }
+    for (int side = 0; side < 2; ++side) {
+        m_outputGroups[size_t(side)]->setTitle(outputName(side + 1));
+        m_audioGroups[size_t(side)]->setTitle(outputName(side + 1));
+    }
+    if (m_reference) {
+        if (m_reference->count() != InputCount + 1) {
+            m_reference->clear();
+            for (int n = 0; n <= InputCount; ++n)
+                m_reference->addItem(QString());
+        }
+        m_reference->setItemText(0, QStringLiteral("Internal Rate"));
+        for (int n = 1; n <= InputCount; ++n)
+            m_reference->setItemText(n, inputName(n) + QStringLiteral(" Rate"));
+    }
+    // Menu captions follow the labels.
+    for (int n = 1; n <= InputCount; ++n) {
+        if (QAction *a = action(QStringLiteral("RenameInput%1").arg(n)))
+            a->setText(inputName(n));
+        if (QAction *a = action(QStringLiteral("RenameAudio%1").arg(n)))
+            a->setText(audioName(n));
+        if (QAction *a = action(QStringLiteral("RenameLogo%1").arg(n)))
+            a->setText(frameLogoName(n + 2));
+        if (QAction *a = action(QStringLiteral("SyncLoss_%1").arg(n + 3)))
+            a->setText(inputName(n));
+    }
+    for (int n = 1; n <= 6; ++n) {
+        if (QAction *a = action(QStringLiteral("RenameFrame%1").arg(n)))
+            a->setText(frameLogoName(n <= 2 ? n : n + 8));
+    }
+    for (int n = 1; n <= 2; ++n) {
+        if (QAction *a = action(QStringLiteral("RenameOutput%1").arg(n)))
+            a->setText(outputName(n));
+    }
+    for (QAction *port : m_portGroup->actions())
+        port->setChecked(port->text() == m_custom.Port);
+    for (const auto &view : m_labelViews)
+        view();
+}
+
+// --- files ------------------------------------------------------------------------------------
+
+bool TRivo_main::openCustomisation(const QString &path)
+{
+    const auto loaded = RivoCustomisation::load(path);
+    if (!loaded)
+        return false;
+    m_custom = *loaded;
+    applyLabels();
+    return true;
+}
+
+bool TRivo_main::saveCustomisation(const QString &path)
+{
+    return m_custom.save(path);
+}
+
+void TRivo_main::menuNew()
+{
+    m_custom = RivoCustomisation();
+    m_customPath.clear();
+    applyLabels();
+}
+
+void TRivo_main::menuOpen()
+{
+    const QString path = Prompts::instance().openFileName(
+        this, QStringLiteral("Open Your Customization"), m_folder,
+        QStringLiteral("Your customization (*.kvr)"));
+    if (path.isEmpty())
+        return;
+    if (!openCustomisation(path)) {
+        Prompts::instance().error(this, QStringLiteral("%1 is not a customization file of this program.")
+                                            .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    m_customPath = path;
+    rememberFile(path);
+}
+
+void TRivo_main::menuSave()
+{
+    if (m_customPath.isEmpty()) {
+        menuSaveAs();
+        return;
+    }
+    if (!saveCustomisation(m_customPath))
+        Prompts::instance().error(this, QStringLiteral("The customization cannot be saved to %1.")
+                                            .arg(QDir::toNativeSeparators(m_customPath)));
+}
+
+void TRivo_main::menuSaveAs()
+{
+    QString path = Prompts::instance().saveFileName(this, QStringLiteral("Save Your Customization"),
+                                                    m_folder, QStringLiteral("Your customization (*.kvr)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".kvr"), Qt::CaseInsensitive))
+        path += QStringLiteral(".kvr");
+    m_customPath = path;
+    rememberFile(path);
+    menuSave();
+}
+
+// The recent files are kept as the order of their letters ("MRUlist") and one value per letter.
+QStringList TRivo_main::recentFiles()
+{
+    QSettings settings;
+    settings.beginGroup(RecentGroup);
+    QStringList files;
+    const QString order = settings.value(RecentOrder).toString();
+    for (QChar letter : order) {
+        const QString path = settings.value(QString(letter)).toString();
+        if (!path.isEmpty() && !files.contains(path))
+            files << path;
+    }
+    return files;
+}
+
+void TRivo_main::rememberFile(const QString &path)
+{
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > RecentMax)
+        files.removeLast();
+    QSettings settings;
+    settings.remove(RecentGroup);
+    settings.beginGroup(RecentGroup);
+    QString order;
+    for (int i = 0; i < files.size(); ++i) {
+        const QChar letter(QLatin1Char(char('a' + i)));
+        order += letter;
+        settings.setValue(QString(letter), files[i]);
+    }
+    settings.setValue(RecentOrder, order);
+}
+
+void TRivo_main::fillRecentFiles()
+{
+    for (QAction *old : std::as_const(m_recentActions)) {
+        m_filesMenu->removeAction(old);
+        old->deleteLater();
+    }
+    m_recentActions.clear();
+    const QStringList files = recentFiles();
+    if (files.isEmpty())
+        return;
+    const QList<QAction *> entries = m_filesMenu->actions();
+    QAction *before = entries.size() > RecentAfter ? entries[RecentAfter] : nullptr;
+    for (const QString &path : files) {
+        auto *item = new QAction(path, m_filesMenu);
+        item->setToolTip(path);
+        item->setStatusTip(path);
+        connect(item, &QAction::triggered, this, [this, path] {
+            if (openCustomisation(path)) {
+                m_customPath = path;
+                rememberFile(path);
+            } else {
+                Prompts::instance().error(this, QStringLiteral("%1 is not a customization file of this program.")
+                                                    .arg(QDir::toNativeSeparators(path)));
+            }
+        });
+        m_filesMenu->insertAction(before, item);
+        m_recentActions << item;
+    }
+    auto *separator = new QAction(m_filesMenu);
+    separator->setSeparator(true);
+    m_filesMenu->insertAction(before, separator);
+    m_recentActions << separator;
+}
+
+// --- start-up and closing ----------------------------------------------------------------------
+
+void TRivo_main::initStep(int subStep)
+{
+    if (subStep < 0 || subStep >= FrameLogoCount)
+        return;
+    const QString name = m_custom.frameLogoNames[size_t(subStep)];
+    const bool frame = subStep <= 2 || subStep >= 11;
+    const bool logo = subStep == 0 || (subStep >= 3 && subStep <= 10);
+    if (frame)
+        m_frameChoices << name;
+    if (logo)
+        m_logoChoices << name;
+}
+
+void TRivo_main::initStage(int stage)
+{
+    switch (stage) {
+    case 0:
+        applyLabels();
+        break;
+    case 1:
+        m_multi.RefreshSame();
+        repaintSame();
+        break;
+    case 2:
+        showConnection();
+        drawStrip();
+        break;
+    default:
+        break;
+    }
+}
+
+void TRivo_main::readFiles()
+{
+    if (const auto loaded = RivoCustomisation::load(QDir(m_folder).filePath(UserFileName)))
+        m_custom = *loaded;
+    m_logoTiming = RivoLogoTiming::loadOrRepair(QDir(m_folder).filePath(LogoFileName));
+}
+
+void TRivo_main::closing()
+{
+    m_custom.save(QDir(m_folder).filePath(UserFileName)); // a failed save changes nothing
+}
