@@ -1,12 +1,14 @@
 #include "app/PanelSize.h"
 #include "app/TFormprincipal_Rivo_Scenora.h"
 #include "panels/config/TForm_Configuration.h"
+#include "panels/rivo/TRivo_main.h"
 #include "panels/show/TForm_play.h"
 #include "show/TSequence.h"
 #include "show/play/SequenceRunner.h"
 #include "ScriptedPrompts.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void closingSavesAndRunsHandlersInOrder();
     void version();
     void leavingPlayDuringPlayback();
+    void settingsPageHandsTheMixersOver();
 
 private:
     static void runAllSteps(TFormprincipal_Rivo_Scenora &w)
@@ -209,6 +212,58 @@ void tst_MainWindow::leavingPlayDuringPlayback()
     pages->setCurrentIndex(TFormprincipal_Rivo_Scenora::LiveShow); // refused again
     QCOMPARE(pages->currentIndex(), int(TFormprincipal_Rivo_Scenora::Play));
     runner.Unload();
+}
+
+// The Settings page owns the selected mixers; the show pages take them, and coming back gives
+// the operator the selection made before, with the embedded soft-edge switched off.
+void tst_MainWindow::settingsPageHandsTheMixersOver()
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TFormprincipal_Rivo_Scenora w(dir.path(), QElapsedTimer());
+    w.startUp();
+    runAllSteps(w);
+    TRivo_d *mixer = w.configuration()->RivoDevice(1);
+    mixer->setForceConn(true);
+    for (int i = 0; i < 3; ++i)
+        mixer->ConnectionTick();
+    TRivo_main *panel = w.rivoMain();
+    QVERIFY(panel->selector(1)->isEnabled());
+    panel->setSelected(1, true);
+    QStringList sent;
+    panel->MultiRivo1().OnSentString = [&](QObject *, int) {
+        sent << QString::fromLatin1(mixer->sentString());
+    };
+    const auto menuTitles = [&] {
+        QStringList titles;
+        for (QAction *a : w.menuBar()->actions())
+            titles << a->text();
+        return titles;
+    };
+    using W = TFormprincipal_Rivo_Scenora;
+    QTabWidget *pages = w.pageControl();
+    pages->setCurrentIndex(W::Settings);
+    // (the play panel's reset on the way clears its notice bit too)
+    QCOMPARE(sent.filter(u"eB"_qs), QStringList{"0eB"});
+    QVERIFY(menuTitles().contains(u"&Controls"_qs));
+    QVERIFY(panel->updatesActive());
+
+    pages->setCurrentIndex(W::Sequence);
+    QVERIFY(panel->MultiRivo1().isEmpty());
+    QVERIFY(!panel->isSelected(1));
+    QVERIFY(!menuTitles().contains(u"&Controls"_qs));
+    QVERIFY(!panel->updatesActive());
+    pages->setCurrentIndex(W::Play);
+    pages->setCurrentIndex(W::Settings);
+    QVERIFY(panel->isSelected(1));
+    QCOMPARE(panel->MultiRivo1().count(), 1);
+    QCOMPARE(sent.filter(u"eB"_qs).size(), 2); // one more "0eB" on coming back
+
+    pages->setCurrentIndex(W::Embedded);
+    QCOMPARE(sent.last(), u"1eB"_qs);
+    pages->setCurrentIndex(W::Settings);
+    QCOMPARE(sent.last(), u"0eB"_qs);
+    mixer->setForceConn(false);
 }
 
 QTEST_MAIN(tst_MainWindow)
