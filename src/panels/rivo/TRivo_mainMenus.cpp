@@ -122,10 +122,12 @@ void TRivo_main::buildMenus()
         if (onShowMatrix)
             onShowMatrix();
     });
-    connect(addNamed(m_modeMenu, QStringLiteral("Embedded"), QStringLiteral("Embedded1")), &QAction::triggered, this, [this] {
+    QAction *embedded = addNamed(m_modeMenu, QStringLiteral("Embedded"), QStringLiteral("Embedded1"));
+    connect(embedded, &QAction::triggered, this, [this] {
         if (onShowEmbedded)
             onShowEmbedded();
     });
+    embedded->setEnabled(false); // until there is an embedded soft-edge page to show
 
     m_controlsMenu = m_menuBar->addMenu(QStringLiteral("&Controls"));
     m_controlsMenu->setObjectName(QStringLiteral("Controls1"));
@@ -357,7 +359,9 @@ bool TRivo_main::saveCustomisation(const QString &path)
 
 void TRivo_main::menuNew()
 {
+    const QString port = m_custom.Port; // a setting of this machine, not of the customisation
     m_custom = RivoCustomisation();
+    m_custom.Port = port;
     m_customPath.clear();
     applyLabels();
 }

@@ -666,8 +666,11 @@ QWidget *TRivo_main::buildStatusTab()
         s.family->setObjectName(QStringLiteral("Label_IFAM%1").arg(side ? 'P' : 'M'));
         grid->addWidget(group, 0, side);
         const bool preview = side == 1;
-        for (Register reg : preview ? std::initializer_list<Register>{ICHP, IFAMP, ILDP, IFDP, ISYNCP, IHPOLP, IVPOLP, IINTP, IOORP, IPSIGP, UNITy}
-                                    : std::initializer_list<Register>{ICHM, IFAMM, ILDM, IFDM, ISYNCM, IHPOLM, IVPOLM, IINTM, IOORM, IPSIGM, UNITy})
+        static constexpr std::array<std::array<Register, 11>, 2> Shown = {{
+            {ICHM, IFAMM, ILDM, IFDM, ISYNCM, IHPOLM, IVPOLM, IINTM, IOORM, IPSIGM, UNITy},
+            {ICHP, IFAMP, ILDP, IFDP, ISYNCP, IHPOLP, IVPOLP, IINTP, IOORP, IPSIGP, UNITy},
+        }};
+        for (Register reg : Shown[size_t(side)])
             bind(reg, [this, preview] { drawStatus(preview); });
     }
     auto *output = new QGroupBox(QStringLiteral("Output"), page);
