@@ -151,7 +151,13 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     };
 }
 
-TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora() = default;
+TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora()
+{
+    // The drivers belong to the configuration page, which goes before the Settings page: the
+    // mixer panel lets go of them while both still exist.
+    if (m_rivoMain)
+        m_rivoMain->MultiRivo1().RemoveAllDevices();
+}
 
 void TFormprincipal_Rivo_Scenora::buildSplash(QWidget *splash)
 {
