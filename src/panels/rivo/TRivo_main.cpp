@@ -244,17 +244,9 @@ bool TRivo_main::isSelected(int slot) const
 
 void TRivo_main::SelectAll()
 {
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (!m_config.IsDeviceActive(slot) || m_config.DeviceType(slot) != TForm_Configuration::Rivo)
-            continue;
-        if (TRivo_d *device = m_config.RivoDevice(slot))
-            m_multi.AddDevice(device);
-        const QSignalBlocker block(selector(slot));
-        selector(slot)->setChecked(true);
-    }
-    m_multi.RefreshSame();
-    m_samePending = true;
-    showConnection();
+    std::array<bool, SlotCount> all;
+    all.fill(true);
+    restoreSelections(all);
 }
 
 void TRivo_main::setSelectorAvailable(int slot, bool available)
@@ -298,6 +290,7 @@ void TRivo_main::releaseAll()
     showConnection();
 }
 
+// Adds every chosen slot that is still an active Rivo slot, then compares them once.
 void TRivo_main::restoreSelections(const std::array<bool, SlotCount> &selected)
 {
     for (int slot = 1; slot <= SlotCount; ++slot) {
