@@ -51,6 +51,7 @@ QGroupBox *TRivo_main::radioGroup(const QString &title, Register reg, const QStr
         const int code = i < int(codes.size()) ? codes[size_t(i)] : i;
         connect(radio, &QRadioButton::clicked, this, [this, reg, code] { m_multi.write(reg, quint32(code)); });
     }
+    layout->addStretch(); // the items stay together at the top of a taller group
     bind(reg, [this, buttons, reg, codes] {
         const quint32 value = m_multi.value(reg);
         int item = -1;
