@@ -401,6 +401,9 @@ QWidget *TRivo_main::buildScanTab(bool preview)
     markSameOn(rateLabel, {request});
     side.rate = new QComboBox(page);
     side.rate->setObjectName(QStringLiteral("ComboBox_SCANREQ%1").arg(preview ? 'P' : 'M'));
+    side.rate->addItem(QStringLiteral("Internal Rate"));
+    for (int n = 1; n <= InputCount; ++n)
+        side.rate->addItem(QStringLiteral("Input %1 Rate").arg(n));
     connect(side.rate, &QComboBox::activated, this,
             [this, request](int item) { m_multi.write(request, quint32(item)); });
     side.rateStatus = new QLabel(page);
@@ -427,14 +430,6 @@ void TRivo_main::drawScanRate(bool preview)
         return n == 0 ? QStringLiteral("Internal Rate")
              : n <= InputCount ? inputName(int(n)) : QString();
     };
-    if (side.rate->count() != InputCount + 1) {
-        side.rate->clear();
-        for (int n = 0; n <= InputCount; ++n)
-            side.rate->addItem(QString());
-    }
-    side.rate->setItemText(0, QStringLiteral("Internal Rate"));
-    for (int n = 1; n <= InputCount; ++n)
-        side.rate->setItemText(n, QStringLiteral("Input %1 Rate").arg(n));
     const quint32 request = m_multi.value(preview ? SCANREQP : SCANREQM);
     const quint32 used = m_multi.value(preview ? SCANSTAP : SCANSTAM);
     selectItem(side.rate, int(qMin<quint32>(request, 1000)));
