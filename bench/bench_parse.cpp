@@ -331,15 +331,15 @@ Observation observe(const Stream &s)
         return [&o, code](QObject *, int) { o.events.push_back(code); };
     };
     for (int row = 0; row < Count; ++row)
-        d.onChange(Register(row)) = record(row);
-    d.OnLOCAL_IPchange = record(EvLocalIp);
-    d.OnREMOTE_IPchange = record(EvRemoteIp);
-    d.OnGATEWAY_IPchange = record(EvGatewayIp);
-    d.OnLOCAL_PORTchange = record(EvLocalPort);
-    d.OnREMOTE_PORTchange = record(EvRemotePort);
-    d.OnNETMASKchange = record(EvNetmask);
-    d.ONRS232busy = record(EvBusy);
-    d.OnRecString = record(EvReceived);
+        d.onChange(Register(row)).take(&o, record(row));
+    d.OnLOCAL_IPchange.take(&o, record(EvLocalIp));
+    d.OnREMOTE_IPchange.take(&o, record(EvRemoteIp));
+    d.OnGATEWAY_IPchange.take(&o, record(EvGatewayIp));
+    d.OnLOCAL_PORTchange.take(&o, record(EvLocalPort));
+    d.OnREMOTE_PORTchange.take(&o, record(EvRemotePort));
+    d.OnNETMASKchange.take(&o, record(EvNetmask));
+    d.ONRS232busy.take(&o, record(EvBusy));
+    d.OnRecString.take(&o, record(EvReceived));
 
     for (QByteArrayView chunk : s.chunks)
         d.receive(chunk);

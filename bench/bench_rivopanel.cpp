@@ -250,12 +250,12 @@ int main(int argc, char **argv)
     std::array<qint64, Count> viewCalls{};
     for (int slot = 1; slot <= Slots; ++slot) {
         TRivo_d *d = config.RivoDevice(slot);
-        d->OnRecString = [&](QObject *, int) {
+        d->OnRecString.take(&reports, [&](QObject *, int) {
             if (roundActive)
                 ++reports;
-        };
+        });
         TRivoNotifyEvent &last = d->onChange(LastDumped);
-        last = [&, relay = last](QObject *sender, int tag) {
+        last.take(last.owner(), [&, relay = last.handler()](QObject *sender, int tag) {
             if (relay)
                 relay(sender, tag);
             if (!roundActive || tag < 1 || tag > Slots || dumped[size_t(tag)])
@@ -266,12 +266,12 @@ int main(int argc, char **argv)
                 if (running)
                     QTimer::singleShot(SettleMs, running, &QEventLoop::quit);
             }
-        };
+        });
     }
     if (profile) {
         for (int row = 0; row < Count; ++row) {
             TRivoNotifyEvent &view = multi.onChange(Register(row));
-            view = [&, row, inner = view](QObject *sender, int tag) {
+            view.take(view.owner(), [&, row, inner = view.handler()](QObject *sender, int tag) {
                 QElapsedTimer t;
                 t.start();
                 if (inner)
@@ -280,17 +280,17 @@ int main(int argc, char **argv)
                     viewNs[size_t(row)] += t.nsecsElapsed();
                     ++viewCalls[size_t(row)];
                 }
-            };
+            });
             for (int slot = 1; slot <= Slots; ++slot) {
                 TRivoNotifyEvent &handler = config.RivoDevice(slot)->onChange(Register(row));
-                handler = [&, row, inner = handler](QObject *sender, int tag) {
+                handler.take(handler.owner(), [&, row, inner = handler.handler()](QObject *sender, int tag) {
                     QElapsedTimer t;
                     t.start();
                     if (inner)
                         inner(sender, tag);
                     if (roundActive)
                         driverNs[size_t(row)] += t.nsecsElapsed();
-                };
+                });
             }
         }
     }

@@ -1,11 +1,15 @@
 #include "app/PanelSize.h"
 #include "app/TFormprincipal_Rivo_Scenora.h"
 #include "panels/config/TForm_Configuration.h"
+#include "panels/config/TPanelConfig.h"
 #include "panels/rivo/TRivo_main.h"
 #include "panels/show/TForm_play.h"
 #include "show/TSequence.h"
 #include "show/play/SequenceRunner.h"
 #include "ScriptedPrompts.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +33,9 @@ private Q_SLOTS:
     void version();
     void leavingPlayDuringPlayback();
     void settingsPageHandsTheMixersOver();
+    void driverEventsFollowThePage_data();
+    void driverEventsFollowThePage();
+    void selectedMixerLosingItsLinkIsHandedBack();
 
 private:
     static void runAllSteps(TFormprincipal_Rivo_Scenora &w)
@@ -231,9 +238,9 @@ void tst_MainWindow::settingsPageHandsTheMixersOver()
     QVERIFY(panel->selector(1)->isEnabled());
     panel->setSelected(1, true);
     QStringList sent;
-    panel->MultiRivo1().OnSentString = [&](QObject *, int) {
+    panel->MultiRivo1().OnSentString.take(this, [&](QObject *, int) {
         sent << QString::fromLatin1(mixer->sentString());
-    };
+    });
     const auto menuTitles = [&] {
         QStringList titles;
         for (QAction *a : w.menuBar()->actions())
@@ -264,6 +271,204 @@ void tst_MainWindow::settingsPageHandsTheMixersOver()
     pages->setCurrentIndex(W::Settings);
     QCOMPARE(sent.last(), u"0eB"_qs);
     mixer->setForceConn(false);
+}
+
+namespace {
+using W = TFormprincipal_Rivo_Scenora;
+
+// Slots 1 and 2 are ready mixers, slot 3 a ready Duna device, slot 4 a mixer without a link.
+void prepareSlots(W &w)
+{
+    TForm_Configuration &config = *w.configuration();
+    config.PanelConfig()->setDeviceType(3, TForm_Configuration::Duna);
+    config.DeviceTypeChange(3);
+    for (DeviceLink *d : {static_cast<DeviceLink *>(config.RivoDevice(1)),
+                          static_cast<DeviceLink *>(config.RivoDevice(2)),
+                          static_cast<DeviceLink *>(config.DunaDevice(3))}) {
+        d->setForceConn(true);
+        for (int i = 0; i < 3; ++i)
+            d->ConnectionTick();
+    }
+}
+
+void disconnectSlots(W &w)
+{
+    TForm_Configuration &config = *w.configuration();
+    for (int n = 1; n <= 3; ++n)
+        config.usedDevice(n)->setForceConn(false);
+}
+
+QByteArray eventName(const char *property)
+{
+    return QByteArray("On") + property + "change";
+}
+
+// Who must hold each event of each driver on `page`, with slots 1 and 2 selected on the mixer
+// panel: the panel's aggregator unless the selections are put aside (from a show page until
+// Settings or Embedded comes back), the play runner the registers its rows follow on Play, the
+// configuration page the link state and identity of every driver the aggregator does not hold,
+// and nobody the rest.
+EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDriver,
+                         QByteArrayView name)
+{
+    TForm_Configuration &config = *w.configuration();
+    if (mixerDriver && !aside && (slot == 1 || slot == 2)) {
+        static const QList<QByteArray> notRelayed = [] {
+            QList<QByteArray> names{"OnRecString", "OnVarNroLigneMiniConfigOfFile",
+                                    eventName("UNITy")};
+            for (int row = Rivo::IPA_; row <= Rivo::NTMK; ++row)
+                names << eventName(RivoRegisterInfos[size_t(row)].name);
+            return names;
+        }();
+        return notRelayed.contains(name) ? nullptr : &w.rivoMain()->MultiRivo1();
+    }
+    if (name == "OnConnected" || name == "OnReady" || name == "OnVERIchange")
+        return &config;
+    if (page == W::Play && mixerDriver == (config.DeviceType(slot) == TForm_Configuration::Rivo)) {
+        static const QList<QByteArray> rivoRows = {
+            eventName("EFFON"), eventName("TAKEEVA"), eventName("ICHM"),  eventName("ICHP"),
+            eventName("TAKE"),  eventName("EFFECT"),  eventName("IFRZM"), eventName("IFRZP"),
+            eventName("ICHNP"), eventName("EFFDUR")};
+        static const QList<QByteArray> dunaRows = {eventName("ICHM"),   eventName("ICHP"),
+                                                   eventName("TAKE"),   eventName("EFFOUT"),
+                                                   eventName("IFRZ"),   eventName("TITA")};
+        if ((mixerDriver ? rivoRows : dunaRows).contains(name))
+            return &w.play()->runner();
+    }
+    return nullptr;
+}
+
+// Every event of every driver, compared with the expected holder; the first difference.
+QString wrongHolder(W &w, W::Page page, bool aside)
+{
+    TForm_Configuration &config = *w.configuration();
+    for (int slot = 1; slot <= TForm_Configuration::DeviceCount; ++slot) {
+        for (bool mixer : {true, false}) {
+            DeviceLink *d = mixer ? static_cast<DeviceLink *>(config.RivoDevice(slot))
+                                  : static_cast<DeviceLink *>(config.DunaDevice(slot));
+            QString wrong;
+            d->forEachEvent([&](QByteArrayView name, TNotifyEvent &event) {
+                const EventOwner expected = expectedOwner(w, page, aside, slot, mixer, name);
+                if (wrong.isEmpty() && event.owner() != expected) {
+                    wrong = QStringLiteral("slot %1 %2 %3: held by %4, expected %5")
+                                .arg(slot)
+                                .arg(mixer ? "mixer" : "Duna")
+                                .arg(QString::fromLatin1(name))
+                                .arg(quintptr(event.owner()), 0, 16)
+                                .arg(quintptr(expected), 0, 16);
+                }
+            });
+            if (!wrong.isEmpty())
+                return wrong;
+        }
+    }
+    return {};
+}
+} // namespace
+
+// Every page change hands the drivers' events to exactly the owners of the new page, whatever
+// the page before let go of (or failed to let go of) on its way out, and a report reaches them.
+void tst_MainWindow::driverEventsFollowThePage_data()
+{
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<bool>("playing"); // a sequence plays once the Play page is reached
+    QTest::newRow("Settings, Play, Settings") << QList<int>{W::Settings, W::Play, W::Settings} << false;
+    QTest::newRow("Settings, Sequence, Play, Settings")
+        << QList<int>{W::Settings, W::Sequence, W::Play, W::Settings} << false;
+    QTest::newRow("Play, Live Show, Softedge, Embedded")
+        << QList<int>{W::Play, W::LiveShow, W::Softedge, W::Embedded} << false;
+    QTest::newRow("Play, Settings twice") << QList<int>{W::Play, W::Settings, W::Settings} << false;
+    QTest::newRow("Play, Configuration refused during playback")
+        << QList<int>{W::Settings, W::Play, W::Configuration} << true;
+    QTest::newRow("Play, Sequence during playback, Play")
+        << QList<int>{W::Play, W::Sequence, W::Play} << true;
+}
+
+void tst_MainWindow::driverEventsFollowThePage()
+{
+    QFETCH(QList<int>, pages);
+    QFETCH(bool, playing);
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    W w(dir.path(), QElapsedTimer());
+    w.startUp();
+    runAllSteps(w);
+    prepareSlots(w);
+    TForm_Configuration &config = *w.configuration();
+    TRivo_main *panel = w.rivoMain();
+    QVERIFY(config.IsDeviceActive(1) && config.IsDeviceActive(2) && config.IsDeviceActive(3));
+    QVERIFY(!config.IsDeviceActive(4));
+    panel->setSelected(1, true);
+    panel->setSelected(2, true);
+    QCOMPARE(wrongHolder(w, W::Configuration, false), QString());
+
+    TSequence sequence;
+    SequenceRunner &runner = w.play()->runner();
+    runner.setManualTick(true);
+    QTabWidget *tabs = w.pageControl();
+    bool aside = false;
+    for (int page : pages) {
+        tabs->setCurrentIndex(page);
+        if (tabs->currentIndex() == W::Play && playing && !w.play()->isPlaying()) {
+            runner.Load(&sequence);
+            runner.resetForPlay();
+            runner.play(false);
+        }
+        const auto shown = W::Page(tabs->currentIndex());
+        if (shown == W::Sequence || shown == W::Play || shown == W::LiveShow || shown == W::Softedge)
+            aside = true;
+        else if (shown == W::Settings || shown == W::Embedded)
+            aside = false;
+        QCOMPARE(wrongHolder(w, shown, aside), QString());
+    }
+
+    const auto shown = W::Page(tabs->currentIndex());
+    TRivo_d *mixer = config.RivoDevice(1);
+    if (shown == W::Settings || shown == W::Embedded) {
+        mixer->receive("CH3\r\n");
+        config.RivoDevice(2)->receive("CH3\r\n");
+        QVERIFY(panel->findChild<QPushButton *>(u"label_input3"_qs)->font().bold());
+        QVERIFY(panel->MultiRivo1().same(Rivo::TAKE));
+        mixer->receive("TAKE1\r\n"); // only one of the two takes: the marks say so
+        QVERIFY(!panel->MultiRivo1().same(Rivo::TAKE));
+    } else if (shown == W::Play) {
+        mixer->receive("CH2\r\n");
+        config.DunaDevice(3)->receive("CH4\r\n");
+        QCOMPARE(w.play()->findChild<QLineEdit *>(u"name_main_1"_qs)->text(), u"Input 2"_qs);
+        QCOMPARE(w.play()->findChild<QLineEdit *>(u"name_main_3"_qs)->text(), u"Input 4"_qs);
+    }
+    if (playing)
+        runner.Unload();
+    disconnectSlots(w);
+}
+
+// A selected mixer that loses its link is deselected by the refresh its own ready event runs:
+// the aggregator lets go of the very handler that is running, and the configuration page takes
+// the driver's state events back.
+void tst_MainWindow::selectedMixerLosingItsLinkIsHandedBack()
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    W w(dir.path(), QElapsedTimer());
+    w.startUp();
+    runAllSteps(w);
+    prepareSlots(w);
+    w.pageControl()->setCurrentIndex(W::Settings);
+    TRivo_main *panel = w.rivoMain();
+    panel->setSelected(1, true);
+    panel->setSelected(2, true);
+    TRivo_d *mixer = w.configuration()->RivoDevice(1);
+    QVERIFY(mixer->OnReady.isHeldBy(&panel->MultiRivo1()));
+
+    mixer->setForceConn(false);
+    mixer->ConnectionTick(); // the link is found gone: not ready, then not connected
+    QVERIFY(!mixer->Ready());
+    QVERIFY(!panel->isSelected(1));
+    QCOMPARE(panel->MultiRivo1().count(), 1);
+    QVERIFY(mixer->OnReady.isHeldBy(w.configuration()));
+    QVERIFY(mixer->OnConnected.isHeldBy(w.configuration()));
+    QVERIFY(!mixer->onChange(Rivo::ICHM));
+    disconnectSlots(w);
 }
 
 QTEST_MAIN(tst_MainWindow)

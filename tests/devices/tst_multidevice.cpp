@@ -48,7 +48,7 @@ struct Drivers
     // after this is called (tests call it after AddDevice).
     void recordSends(TNotifyEvent &event, Driver &d)
     {
-        event = [this, &d](QObject *, int tag) { sent << QStringLiteral("%1:%2").arg(tag).arg(QString::fromLatin1(d.sentString())); };
+        event.take(this, [this, &d](QObject *, int tag) { sent << QStringLiteral("%1:%2").arg(tag).arg(QString::fromLatin1(d.sentString())); });
     }
 };
 } // namespace
@@ -93,14 +93,14 @@ void tst_MultiDevice::agreementFollowsReports()
         multi.AddDevice(&d[i]);
     QStringList order;
     QList<bool> seen;
-    multi.onChange(Rivo::EFFECT) = [&](QObject *sender, int tag) {
+    multi.onChange(Rivo::EFFECT).take(this, [&](QObject *sender, int tag) {
         QCOMPARE(sender, &d[tag - 1]);
         order << QStringLiteral("change");
-    };
-    multi.onSame(Rivo::EFFECT) = [&](QObject *, int) {
+    });
+    multi.onSame(Rivo::EFFECT).take(this, [&](QObject *, int) {
         order << QStringLiteral("same");
         seen << multi.same(Rivo::EFFECT);
-    };
+    });
     for (const QByteArray &r : reports) {
         const int slot = r.left(1).toInt();
         d[slot - 1].receive(r.mid(2) + "\r\n");
@@ -133,13 +133,13 @@ void tst_MultiDevice::handOverAndRelease()
     Drivers<TDuna_d> du(1);
     int own = 0;
     auto mine = [&](QObject *, int) { ++own; };
-    r[0].onChange(Rivo::UNITy) = mine;
-    r[0].OnRecString = mine;
-    r[0].onChange(Rivo::EFFECT) = mine;
-    du[0].onChange(Duna::UNITY) = mine;
-    du[0].onChange(Duna::PADIP) = mine;
-    du[0].OnRecString = mine;
-    du[0].onChange(Duna::HPOS) = mine;
+    r[0].onChange(Rivo::UNITy).take(this, mine);
+    r[0].OnRecString.take(this, mine);
+    r[0].onChange(Rivo::EFFECT).take(this, mine);
+    du[0].onChange(Duna::UNITY).take(this, mine);
+    du[0].onChange(Duna::PADIP).take(this, mine);
+    du[0].OnRecString.take(this, mine);
+    du[0].onChange(Duna::HPOS).take(this, mine);
 
     TMultiRivo mr;
     TMultiDuna md;
@@ -151,8 +151,8 @@ void tst_MultiDevice::handOverAndRelease()
     QCOMPARE(md.count(), 2);
 
     int relayed = 0;
-    mr.onChange(Rivo::EFFECT) = [&](QObject *, int) { ++relayed; };
-    md.onChange(Duna::HPOS) = [&](QObject *, int) { ++relayed; };
+    mr.onChange(Rivo::EFFECT).take(this, [&](QObject *, int) { ++relayed; });
+    md.onChange(Duna::HPOS).take(this, [&](QObject *, int) { ++relayed; });
     r[0].receive("UNIT1\r\nEFF2\r\n");   // UNIT and the received line stay with the owner
     du[0].receive("UNIT1\r\nADIP1\r\nHP3\r\n");
     QCOMPARE(relayed, 2);
@@ -166,8 +166,13 @@ void tst_MultiDevice::handOverAndRelease()
     r[0].receive("UNIT1\r\nEFF2\r\nDEV27\r\n");
     du[0].receive("UNIT1\r\nADIP1\r\nHP3\r\n");
     r[0].setConType(CON_UDP); // a link event as well
-    QCOMPARE(own + relayed, 0); // released drivers raise nothing until handlers are given back
-    QVERIFY(!r[0].OnConnected && !r[0].OnRecString && !r[0].OnConTypechange);
+    // What the aggregators took is free again; what they never took stays with its owner:
+    // the mixer's UNIT and its three received lines, the Duna device's UNIT, ADIP and lines.
+    QCOMPARE(relayed, 0);
+    QCOMPARE(own, 1 + 3 + 2 + 3);
+    QVERIFY(!r[0].OnConnected && !r[0].OnConTypechange && !r[0].onChange(Rivo::EFFECT));
+    QVERIFY(!du[0].onChange(Duna::HPOS));
+    QVERIFY(r[0].OnRecString.isHeldBy(this) && du[0].onChange(Duna::PADIP).isHeldBy(this));
     r[0].setConType(CON_NONE);
 }
 
@@ -238,15 +243,15 @@ void tst_MultiDevice::rivoRefreshSame()
     d[1].receive("TAKE1\r\n");
     QStringList log;
     for (int row = 0; row < Rivo::Count; ++row) {
-        multi.onSame(Rivo::Register(row)) = [&log, row](QObject *, int tag) {
+        multi.onSame(Rivo::Register(row)).take(this, [&log, row](QObject *, int tag) {
             QCOMPARE(tag, 1);
             log << QString::fromLatin1(RivoRegisterInfos[row].name);
-        };
+        });
     }
-    multi.onSame(MultiLink::LinkItem::LOCAL_IP) = [&](QObject *, int) { log << QStringLiteral("LOCAL_IP"); };
-    multi.onSame(MultiLink::LinkItem::IPREMOTEADDRESS) = [&](QObject *, int) { log << QStringLiteral("IpRemoteAddress"); };
+    multi.onSame(MultiLink::LinkItem::LOCAL_IP).take(this, [&](QObject *, int) { log << QStringLiteral("LOCAL_IP"); });
+    multi.onSame(MultiLink::LinkItem::IPREMOTEADDRESS).take(this, [&](QObject *, int) { log << QStringLiteral("IpRemoteAddress"); });
     int ready = 0;
-    multi.OnReady = [&](QObject *, int) { ++ready; };
+    multi.OnReady.take(this, [&](QObject *, int) { ++ready; });
     multi.RefreshSame();
 
     QCOMPARE(log.first(), QStringLiteral("LOCAL_IP"));
@@ -269,12 +274,12 @@ void tst_MultiDevice::dunaRefreshSame()
     multi.AddDevice(&d[0]);
     QStringList log;
     for (int row = 0; row < Duna::Count; ++row) {
-        multi.onChange(Duna::Register(row)) = [&log, row](QObject *, int) {
+        multi.onChange(Duna::Register(row)).take(this, [&log, row](QObject *, int) {
             log << QString::fromLatin1(Duna::Registers[size_t(row)].name);
-        };
-        multi.onSame(Duna::Register(row)) = [&log](QObject *, int) { log << QStringLiteral("="); };
+        });
+        multi.onSame(Duna::Register(row)).take(this, [&log](QObject *, int) { log << QStringLiteral("="); });
     }
-    multi.ONRS232busy = [&](QObject *, int) { log << QStringLiteral("RS232busy"); };
+    multi.ONRS232busy.take(this, [&](QObject *, int) { log << QStringLiteral("RS232busy"); });
     multi.RefreshSame();
     log.removeAll(QStringLiteral("="));
     QCOMPARE(log.mid(0, 5), (QStringList{"RS232busy", "ADDRDBG", "DATADBG", "DEV", "VERK"}));
@@ -297,8 +302,8 @@ void tst_MultiDevice::refreshStopsWhenTheListEmpties()
     TMultiDuna multi;
     multi.AddDevice(&d[0]);
     int after = 0;
-    multi.onChange(Duna::DEV) = [&](QObject *, int) { multi.RemoveAllDevices(); };
-    multi.onChange(Duna::VERK) = [&](QObject *, int) { ++after; };
+    multi.onChange(Duna::DEV).take(this, [&](QObject *, int) { multi.RemoveAllDevices(); });
+    multi.onChange(Duna::VERK).take(this, [&](QObject *, int) { ++after; });
     multi.RefreshSame();
     QCOMPARE(after, 0);
     QVERIFY(multi.isEmpty());

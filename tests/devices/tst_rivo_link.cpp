@@ -110,7 +110,7 @@ void tst_RivoLink::transports()
     b.driver.write(EFFDUR, 2);
     QTRY_COMPARE(b.driver.value(EFFDUR), 2u);
     QList<quint32> effon;
-    b.driver.onChange(EFFON) = [&](QObject *, int) { effon << b.driver.value(EFFON); };
+    b.driver.onChange(EFFON).take(this, [&](QObject *, int) { effon << b.driver.value(EFFON); });
     b.driver.write(TAKE, 1);
     QTRY_COMPARE(effon, (QList<quint32>{1, 0}));
     QTRY_COMPARE(b.driver.value(ICHM), 4u);
@@ -128,8 +128,8 @@ void tst_RivoLink::switchConTypeWhileConnected()
     b.bringUp();
 
     QStringList log;
-    b.driver.OnConnected = [&](QObject *, int) { log << QStringLiteral("connected=%1").arg(b.driver.Connected()); };
-    b.driver.OnReady = [&](QObject *, int) { log << QStringLiteral("ready=%1").arg(b.driver.Ready()); };
+    b.driver.OnConnected.take(this, [&](QObject *, int) { log << QStringLiteral("connected=%1").arg(b.driver.Connected()); });
+    b.driver.OnReady.take(this, [&](QObject *, int) { log << QStringLiteral("ready=%1").arg(b.driver.Ready()); });
     b.open(CON_UDP);
     b.driver.setConType(CON_UDP);
     QCOMPARE(log, (QStringList{"ready=0", "connected=0"}));

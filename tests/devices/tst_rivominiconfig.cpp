@@ -71,9 +71,9 @@ void tst_RivoMiniConfig::loadIsPacedByEchoes()
     }
     TRivo_d d;
     QList<quint32> progress;
-    d.OnVarNroLigneMiniConfigOfFile = [&](QObject *, int) {
+    d.OnVarNroLigneMiniConfigOfFile.take(this, [&](QObject *, int) {
         progress << d.PropertyVarNroLigneMiniConfigOfFile();
-    };
+    });
     d.setPropertyVarLoadMiniConfigToFile(path("two.cfg"));
     QVERIFY(d.miniConfigLoading());
     QCOMPARE(progress, QList<quint32>{33});
@@ -100,7 +100,7 @@ void tst_RivoMiniConfig::unreadableFileSetsTheErrorFlag()
 {
     TRivo_d d;
     int events = 0;
-    d.OnVarNroLigneMiniConfigOfFile = [&](QObject *, int) { ++events; };
+    d.OnVarNroLigneMiniConfigOfFile.take(this, [&](QObject *, int) { ++events; });
     d.setPropertyVarLoadMiniConfigToFile(path("does-not-exist.cfg"));
     QVERIFY(d.miniConfigError());
     QVERIFY(!d.miniConfigLoading());

@@ -29,7 +29,7 @@ struct Fixture
     Fixture()
     {
         d.setTag(3);
-        d.OnSentString = [this](QObject *, int) { sent << d.sentString(); };
+        d.OnSentString.take(this, [this](QObject *, int) { sent << d.sentString(); });
     }
     void connect()
     {
@@ -60,11 +60,11 @@ void tst_TDuna_d::lookup()
     QFETCH(quint32, value);
     Fixture f;
     int events = 0;
-    f.d.onChange(Register(reg)) = [&](QObject *sender, int tag) {
+    f.d.onChange(Register(reg)).take(this, [&](QObject *sender, int tag) {
         QCOMPARE(sender, &f.d);
         QCOMPARE(tag, 3);
         ++events;
-    };
+    });
     f.d.receive(line + "\r\n");
     QCOMPARE(events, 1);
     QCOMPARE(f.d.value(Register(reg)), value);
@@ -98,7 +98,7 @@ void tst_TDuna_d::selectors()
     QFETCH(QList<bool>, empty);
     Fixture f;
     int prEvents = 0;
-    f.d.onChange(PRGBI) = [&](QObject *, int) { ++prEvents; };
+    f.d.onChange(PRGBI).take(this, [&](QObject *, int) { ++prEvents; });
     f.d.receive(input);
     QList<quint32> gotPr, gotLogo;
     QList<bool> gotEmpty;
@@ -118,9 +118,9 @@ void tst_TDuna_d::addressesPortsNetmask()
 {
     Fixture f;
     int addressEvents = 0;
-    f.d.OnREMOTE_IPchange = [&](QObject *, int) { ++addressEvents; };
+    f.d.OnREMOTE_IPchange.take(this, [&](QObject *, int) { ++addressEvents; });
     int selectorEvents = 0;
-    f.d.onChange(PADIP) = [&](QObject *, int) { ++selectorEvents; };
+    f.d.onChange(PADIP).take(this, [&](QObject *, int) { ++selectorEvents; });
     f.d.receive("ADIP2\r\nIPD10\r\nIPC0\r\nIPB0\r\nIPA2\r\n");
     QCOMPARE(f.d.REMOTE_IP(), QStringLiteral("10.0.0.2"));
     QCOMPARE(addressEvents, 4);
@@ -167,9 +167,9 @@ void tst_TDuna_d::identityAndBusy()
     f.d.receive("DEV27\r\n"); // a mixer: not this family
     QCOMPARE(int(f.d.LinkState()), 1);
     int busy = 0;
-    f.d.ONRS232busy = [&](QObject *, int) { ++busy; };
+    f.d.ONRS232busy.take(this, [&](QObject *, int) { ++busy; });
     QList<quint32> hp;
-    f.d.onChange(HPOS) = [&](QObject *, int) { hp << f.d.value(HPOS); };
+    f.d.onChange(HPOS).take(this, [&](QObject *, int) { hp << f.d.value(HPOS); });
     f.d.receive("DEV21\r\nHP5\r\n"); // applied in order, DEV after DEV is busy
     QCOMPARE(int(f.d.LinkState()), 2);
     QCOMPARE(busy, 1);

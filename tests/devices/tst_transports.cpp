@@ -47,7 +47,7 @@ void tst_Transports::udpAcceptsOnlyTheDevice()
     QVERIFY(d.transportOpen());
 
     QList<quint32> seen;
-    d.onChange(Rivo::EFFDUR) = [&](QObject *, int) { seen << d.value(Rivo::EFFDUR); };
+    d.onChange(Rivo::EFFDUR).take(this, [&](QObject *, int) { seen << d.value(Rivo::EFFDUR); });
     stranger.writeDatagram("EFD1\r\n", QHostAddress::LocalHost, local);
     device.writeDatagram(QByteArray("EFD2\r\n\0EFD3\r\n", 13), QHostAddress::LocalHost, local);
     device.writeDatagram("EFD4\r\n", QHostAddress::LocalHost, local);
@@ -124,7 +124,7 @@ void tst_Transports::tcpDeliversUpToZeroByte()
     QVERIFY(!d.TcpConnectPending());
 
     QList<quint32> seen;
-    d.onChange(Rivo::EFFDUR) = [&](QObject *, int) { seen << d.value(Rivo::EFFDUR); };
+    d.onChange(Rivo::EFFDUR).take(this, [&](QObject *, int) { seen << d.value(Rivo::EFFDUR); });
     peer->write(QByteArray("EFD5\r\n\0EFD6\r\n", 13));
     peer->flush();
     QTRY_COMPARE(seen, QList<quint32>{5});
@@ -143,8 +143,8 @@ void tst_Transports::setterSideEffects()
     });
     TRivo_d d;
     QStringList events;
-    d.OnIpRemoteAddresschange = [&](QObject *, int) { events << QStringLiteral("address"); };
-    d.OnConTypechange = [&](QObject *, int) { events << QStringLiteral("contype"); };
+    d.OnIpRemoteAddresschange.take(this, [&](QObject *, int) { events << QStringLiteral("address"); });
+    d.OnConTypechange.take(this, [&](QObject *, int) { events << QStringLiteral("contype"); });
     d.setIpRemoteAddress(QStringLiteral("127.0.0.1"));
     d.setIpRemotePort(server.serverPort());
     d.setConType(CON_TCP);

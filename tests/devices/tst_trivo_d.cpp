@@ -16,7 +16,7 @@ public:
     DriverFixture()
     {
         d.setTag(7);
-        d.OnSentString = [this](QObject *, int) { sent << d.sentString(); };
+        d.OnSentString.take(this, [this](QObject *, int) { sent << d.sentString(); });
     }
     void connect()
     {
@@ -27,11 +27,11 @@ public:
     }
     void count(TRivoNotifyEvent &event, const QString &name)
     {
-        event = [this, name](QObject *sender, int tag) {
+        event.take(this, [this, name](QObject *sender, int tag) {
             QCOMPARE(sender, &d);
             QCOMPARE(tag, 7);
             ++events[name];
-        };
+        });
     }
 };
 
@@ -82,7 +82,7 @@ void tst_TRivo_d::parserCutsLines()
 
     DriverFixture f;
     QList<quint32> seen;
-    f.d.onChange(EFFECT) = [&](QObject *, int) { seen << f.d.value(EFFECT); };
+    f.d.onChange(EFFECT).take(this, [&](QObject *, int) { seen << f.d.value(EFFECT); });
     for (const QByteArray &c : chunks)
         f.d.receive(c);
     QCOMPARE(seen, effectEvents);
@@ -93,7 +93,7 @@ void tst_TRivo_d::overlongPartialLineLosesItsFront()
 {
     DriverFixture f;
     int changes = 0;
-    f.d.onChange(EFFDUR) = [&](QObject *, int) { ++changes; };
+    f.d.onChange(EFFDUR).take(this, [&](QObject *, int) { ++changes; });
     f.d.receive("xxEFD1234567"); // twelve characters, no line end: the first two go
     QCOMPARE(f.d.ReceiveBuffer(), QByteArray("EFD1234567"));
     f.d.receive("\r\n");
@@ -115,7 +115,7 @@ void tst_TRivo_d::rangesApplyToReports()
 
     f.d.SetMinMax(RivoRegisterRanges, false);
     int changes = 0;
-    f.d.onChange(EFFECT) = [&](QObject *, int) { ++changes; };
+    f.d.onChange(EFFECT).take(this, [&](QObject *, int) { ++changes; });
     f.d.receive("EFF15\r\nifa30\r\nIFA42\r\n");
     QCOMPARE(changes, 0);
     QCOMPARE(f.d.value(EFFECT), 20u);
@@ -159,7 +159,7 @@ void tst_TRivo_d::perChannelStore()
 
     DriverFixture f;
     int events = 0;
-    f.d.onChange(ALEV) = [&](QObject *, int) { ++events; };
+    f.d.onChange(ALEV).take(this, [&](QObject *, int) { ++events; });
     f.d.receive(input);
     QList<quint32> got;
     for (int ch = 1; ch <= 8; ++ch)
@@ -263,7 +263,7 @@ void tst_TRivo_d::devAndBusy()
     DriverFixture f;
     TRivo_d other;
     int busy = 0;
-    f.d.ONRS232busy = [&](QObject *, int) { ++busy; };
+    f.d.ONRS232busy.take(this, [&](QObject *, int) { ++busy; });
     f.d.receive("DEV12\r\n");
     QCOMPARE(busy, 0);
     other.receive("DEV27\r\n");
@@ -290,9 +290,9 @@ void tst_TRivo_d::stateMachineTickByTick()
 {
     DriverFixture f;
     QStringList log;
-    f.d.OnConnected = [&](QObject *, int) { log << QStringLiteral("connected=%1").arg(f.d.Connected()); };
-    f.d.OnReady = [&](QObject *, int) { log << QStringLiteral("ready=%1").arg(f.d.Ready()); };
-    f.d.onChange(DEV) = [&](QObject *, int) { log << QStringLiteral("dev=%1").arg(f.d.value(DEV)); };
+    f.d.OnConnected.take(this, [&](QObject *, int) { log << QStringLiteral("connected=%1").arg(f.d.Connected()); });
+    f.d.OnReady.take(this, [&](QObject *, int) { log << QStringLiteral("ready=%1").arg(f.d.Ready()); });
+    f.d.onChange(DEV).take(this, [&](QObject *, int) { log << QStringLiteral("dev=%1").arg(f.d.value(DEV)); });
     auto step = [&](int expectedState, int expectedInterval) {
         f.d.ConnectionTick();
         QCOMPARE(int(f.d.LinkState()), expectedState);

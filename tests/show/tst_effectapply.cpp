@@ -18,7 +18,7 @@ struct Fixture
     QByteArrayList sent;
     Fixture()
     {
-        d.OnSentString = [this](QObject *, int) { sent << d.sentString(); };
+        d.OnSentString.take(this, [this](QObject *, int) { sent << d.sentString(); });
         d.setForceConn(true);
         d.ConnectionTick();
         sent.clear();

@@ -90,18 +90,18 @@ int main(int argc, char **argv)
         TRivo_d *drv = d.get();
         drv->setTag(i + 1);
         drv->SetMinMax(RivoRegisterRanges, false);
-        drv->OnConnected = [drv](QObject *, int slot) {
+        drv->OnConnected.take(drv, [drv](QObject *, int slot) {
             say(slot, drv->Connected() ? QStringLiteral("connected (DEV %1)").arg(drv->value(Rivo::DEV))
                                        : QStringLiteral("not connected"));
-        };
-        drv->OnReady = [drv](QObject *, int slot) {
+        });
+        drv->OnReady.take(drv, [drv](QObject *, int slot) {
             say(slot, drv->Ready() ? QStringLiteral("ready: register dump received")
                                    : QStringLiteral("not ready"));
-        };
+        });
         if (!quiet) {
-            drv->OnRecString = [drv](QObject *, int slot) {
+            drv->OnRecString.take(drv, [drv](QObject *, int slot) {
                 say(slot, QStringLiteral("<- %1").arg(QString::fromLatin1(drv->receivedString())));
-            };
+            });
         }
         QString error;
         if (!configure(*drv, endpoints[i], &error)) {

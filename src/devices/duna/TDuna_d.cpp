@@ -144,3 +144,13 @@ void TDuna_d::applyReport(const ReportMatch &report)
     if (kind != Store::Octet && kind != Store::Port && kind != Store::Netmask)
         raise(m_onChange[reg]);
 }
+
+void TDuna_d::forEachRegisterEvent(const EventVisitor &visit)
+{
+    QByteArray name;
+    for (int row = 0; row < Count; ++row) {
+        name = "On";
+        name.append(Duna::Registers[size_t(row)].name).append("change");
+        visit(name, m_onChange[size_t(row)]);
+    }
+}

@@ -50,6 +50,7 @@ protected:
     QByteArrayView commandCode(int row) const override;
     bool isOwnIdentity(quint32 dev) const override { return Duna::isDunaIdentity(dev); }
     void resetIdentity() override;
+    void forEachRegisterEvent(const EventVisitor &visit) override;
 
 private:
     void store(Duna::Register reg, quint32 value);

@@ -53,20 +53,13 @@ void TMultiDuna::takeOverRegisters(DeviceLink *device)
         const Store s = Registers[size_t(row)].store;
         if (row == UNITY || row == PADIP || isNetworkStore(s))
             continue;
-        d->onChange(Register(row)) = [this, row, s](QObject *sender, int tag) {
+        d->onChange(Register(row)).take(this, [this, row, s](QObject *sender, int tag) {
             if (isChannelStore(s))
                 relayChannel(Register(row), sender, tag);
             else
                 relay(Register(row), sender, tag);
-        };
+        });
     }
-}
-
-void TMultiDuna::clearRegisters(DeviceLink *device)
-{
-    TDuna_d *d = duna(device);
-    for (int row = 0; row < Count; ++row)
-        d->onChange(Register(row)) = nullptr;
 }
 
 quint32 TMultiDuna::value(Register reg) const

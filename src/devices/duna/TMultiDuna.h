@@ -47,7 +47,6 @@ public:
 
 protected:
     void takeOverRegisters(DeviceLink *device) override;
-    void clearRegisters(DeviceLink *device) override;
 
 private:
     void relay(Duna::Register reg, QObject *sender, int tag);

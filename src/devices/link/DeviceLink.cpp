@@ -215,6 +215,37 @@ void DeviceLink::handleLine(QByteArrayView line)
     applyReport(*report);
 }
 
+// ---- events ----
+
+void DeviceLink::forEachEvent(const EventVisitor &visit)
+{
+    const std::pair<const char *, TNotifyEvent DeviceLink::*> linkEvents[] = {
+        {"OnReady", &DeviceLink::OnReady},
+        {"OnConnected", &DeviceLink::OnConnected},
+        {"ONRS232busy", &DeviceLink::ONRS232busy},
+        {"OnRecString", &DeviceLink::OnRecString},
+        {"OnSentString", &DeviceLink::OnSentString},
+        {"OnConTypechange", &DeviceLink::OnConTypechange},
+        {"OnIpLocalPortchange", &DeviceLink::OnIpLocalPortchange},
+        {"OnIpRemotePortchange", &DeviceLink::OnIpRemotePortchange},
+        {"OnIpRemoteAddresschange", &DeviceLink::OnIpRemoteAddresschange},
+        {"OnLOCAL_IPchange", &DeviceLink::OnLOCAL_IPchange},
+        {"OnREMOTE_IPchange", &DeviceLink::OnREMOTE_IPchange},
+        {"OnGATEWAY_IPchange", &DeviceLink::OnGATEWAY_IPchange},
+        {"OnLOCAL_PORTchange", &DeviceLink::OnLOCAL_PORTchange},
+        {"OnREMOTE_PORTchange", &DeviceLink::OnREMOTE_PORTchange},
+        {"OnNETMASKchange", &DeviceLink::OnNETMASKchange},
+    };
+    for (const auto &[name, event] : linkEvents)
+        visit(QByteArrayView(name), this->*event);
+    forEachRegisterEvent(visit);
+}
+
+void DeviceLink::releaseEvents(EventOwner owner)
+{
+    forEachEvent([owner](QByteArrayView, TNotifyEvent &event) { event.release(owner); });
+}
+
 // ---- network settings of the device ----
 
 void DeviceLink::storeNetworkReport(int row, quint32 value, quint32 selector)

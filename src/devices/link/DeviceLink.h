@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -112,6 +113,13 @@ public:
     TNotifyEvent OnREMOTE_PORTchange;
     TNotifyEvent OnNETMASKchange;
 
+    // Every event of the driver under its name ("OnReady", "OnEFFECTchange"): what an owner
+    // gives back when it lets go of the driver, and what a hand-over is checked against.
+    using EventVisitor = std::function<void(QByteArrayView name, TNotifyEvent &event)>;
+    void forEachEvent(const EventVisitor &visit);
+    // Gives back every event of this driver that `owner` holds; the others stay as they are.
+    void releaseEvents(EventOwner owner);
+
 protected:
     DeviceLink(const NetworkRows &networkRows, QObject *parent);
 
@@ -121,6 +129,8 @@ protected:
     virtual QByteArrayView commandCode(int row) const = 0;
     virtual bool isOwnIdentity(quint32 dev) const = 0;
     virtual void resetIdentity() = 0; // DEV := 0, with its event if it was not 0
+    // The family's register change events, named "On" + property + "change".
+    virtual void forEachRegisterEvent(const EventVisitor &visit) = 0;
 
     // The family calls this when a DEV report has been accepted.
     void identityReported(quint32 dev);

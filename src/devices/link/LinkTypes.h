@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
+#include "devices/link/OwnedEvent.h"
 
-#include <functional>
+#include <QtGlobal>
 
 class QObject;
 
@@ -10,15 +10,14 @@ class QObject;
 enum tConnectionType : quint8 { CON_NONE = 0, CON_RS232 = 1, CON_UDP = 2, CON_TCP = 3 };
 
 // Every driver and aggregator event: (sender, slot number of the raising driver).
-// An event has exactly one handler; whoever takes a driver over assigns it.
-using TNotifyEvent = std::function<void(QObject *sender, int nroDuna)>;
+// An event has exactly one handler at a time, held by an owner (see OwnedEvent).
+using TNotifyEvent = OwnedEvent<QObject *, int>;
 using TRivoNotifyEvent = TNotifyEvent;
 using TDunaNotifyEvent = TNotifyEvent;
 
 inline void fire(const TNotifyEvent &event, QObject *sender, int tag)
 {
-    if (event)
-        event(sender, tag);
+    event(sender, tag);
 }
 
 // Accepted range of a register value reported by a device, compared as unsigned numbers.

@@ -58,9 +58,9 @@ void MultiLink::addDevice(DeviceLink *device)
 {
     m_devices.append(device);
     for (size_t item = 0; item < linkEvents().size(); ++item) {
-        device->*(linkEvents()[item].driver) = [this, item](QObject *sender, int tag) {
+        (device->*(linkEvents()[item].driver)).take(this, [this, item](QObject *sender, int tag) {
             relayLink(LinkItem(item), sender, tag);
-        };
+        });
     }
     takeOverRegisters(device);
 }
@@ -70,11 +70,8 @@ void MultiLink::RemoveDeviceAt(int position)
     if (position < 0 || position >= m_devices.size())
         return;
     DeviceLink *device = m_devices[position];
-    for (const LinkEvents &e : linkEvents())
-        device->*(e.driver) = nullptr;
-    device->OnRecString = nullptr;
-    clearRegisters(device);
     m_devices.removeAt(position);
+    device->releaseEvents(this);
 }
 
 void MultiLink::RemoveAllDevices()

@@ -8,7 +8,8 @@
 #include <array>
 
 // What both families' aggregators share: a list of drivers presented as one device (without
-// owning them), taking over and clearing the drivers' event handlers, and, for every link-level
+// owning them), taking the drivers' events while they are listed and giving back what it
+// still holds when they leave, and, for every link-level
 // item (connection state, transport settings, the device's network settings), an agreement
 // flag that says whether every listed driver holds what the first one holds, with its event.
 //
@@ -117,11 +118,10 @@ protected:
             f(d);
     }
 
-    // Appends the driver and points its link events at the relays.
+    // Appends the driver and takes its link events for the relays.
     void addDevice(DeviceLink *device);
-    // The family's part of taking over and clearing a driver's events.
+    // The family's part of taking a driver's events (the aggregator is their owner).
     virtual void takeOverRegisters(DeviceLink *device) = 0;
-    virtual void clearRegisters(DeviceLink *device) = 0;
 
     // Runs the relay of a link-level item as if `sender` had raised its event.
     void relayLink(LinkItem item, QObject *sender, int tag);

@@ -56,18 +56,12 @@ void TMultiRivo::takeOverRegisters(DeviceLink *device)
     for (int row = 0; row < Count; ++row) {
         if (row == UNITy || isNetworkRow(row))
             continue;
-        d->onChange(Register(row)) = [this, row](QObject *sender, int tag) {
+        d->onChange(Register(row)).take(this, [this, row](QObject *sender, int tag) {
             relay(Register(row), sender, tag);
-        };
+        });
     }
 }
 
-void TMultiRivo::clearRegisters(DeviceLink *device)
-{
-    TRivo_d *d = rivo(device);
-    for (int row = 0; row < Count; ++row)
-        d->onChange(Register(row)) = nullptr;
-}
 
 quint32 TMultiRivo::value(Register reg) const
 {

@@ -54,7 +54,6 @@ public:
 
 protected:
     void takeOverRegisters(DeviceLink *device) override;
-    void clearRegisters(DeviceLink *device) override;
 
 private:
     void relay(Rivo::Register reg, QObject *sender, int tag);

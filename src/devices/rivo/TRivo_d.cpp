@@ -141,3 +141,14 @@ bool TRivo_d::AccessRegister(bool read, int index, quint32 &valueOut, quint32 ne
     LastRegisterIndex = index;
     return true;
 }
+
+void TRivo_d::forEachRegisterEvent(const EventVisitor &visit)
+{
+    QByteArray name;
+    for (int row = 0; row < Count; ++row) {
+        name = "On";
+        name.append(RivoRegisterInfos[row].name).append("change");
+        visit(name, m_onChange[size_t(row)]);
+    }
+    visit("OnVarNroLigneMiniConfigOfFile", OnVarNroLigneMiniConfigOfFile);
+}

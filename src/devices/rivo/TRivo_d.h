@@ -65,6 +65,7 @@ protected:
     QByteArrayView commandCode(int row) const override;
     bool isOwnIdentity(quint32 dev) const override { return Rivo::isRivoIdentity(dev); }
     void resetIdentity() override;
+    void forEachRegisterEvent(const EventVisitor &visit) override;
 
 private:
 

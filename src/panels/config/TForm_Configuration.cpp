@@ -103,13 +103,13 @@ void TForm_Configuration::reclaimEvents(int n)
 {
     auto refresh = [this, n](QObject *, int) { RefreshDevice(n); };
     TRivo_d *rivo = RivoDevice(n);
-    rivo->OnConnected = refresh;
-    rivo->OnReady = refresh;
-    rivo->onChange(Rivo::VERI) = refresh;
+    rivo->OnConnected.take(this, refresh);
+    rivo->OnReady.take(this, refresh);
+    rivo->onChange(Rivo::VERI).take(this, refresh);
     TDuna_d *duna = DunaDevice(n);
-    duna->OnConnected = refresh;
-    duna->OnReady = refresh;
-    duna->onChange(Duna::VERI) = refresh;
+    duna->OnConnected.take(this, refresh);
+    duna->OnReady.take(this, refresh);
+    duna->onChange(Duna::VERI).take(this, refresh);
 }
 
 void TForm_Configuration::InitDevices()

@@ -118,19 +118,19 @@ void TRivo_main::wireAggregator()
 {
     for (int row = 0; row < Count; ++row) {
         const auto reg = Register(row);
-        m_multi.onChange(reg) = [this, reg](QObject *, int) { dispatch(reg); };
-        m_multi.onSame(reg) = [this](QObject *, int) { m_samePending = true; };
+        m_multi.onChange(reg).take(this, [this, reg](QObject *, int) { dispatch(reg); });
+        m_multi.onSame(reg).take(this, [this](QObject *, int) { m_samePending = true; });
     }
     auto refresh = [this](QObject *, int tag) {
         if (tag >= 1 && tag <= SlotCount)
             m_config.RefreshDevice(tag);
     };
-    m_multi.OnReady = refresh;
-    m_multi.OnConnected = refresh;
-    m_multi.onChange(VERI) = [this, refresh](QObject *sender, int tag) {
+    m_multi.OnReady.take(this, refresh);
+    m_multi.OnConnected.take(this, refresh);
+    m_multi.onChange(VERI).take(this, [this, refresh](QObject *sender, int tag) {
         refresh(sender, tag);
         dispatch(VERI);
-    };
+    });
 }
 
 void TRivo_main::dispatch(Register reg)

@@ -618,11 +618,11 @@ void SequenceRunner::attachDevices()
     for (int n = 1; n <= SlotCount; ++n) {
         if (TRivo_d *rivo = rivoOf(n)) {
             for (Rivo::Register reg : RivoEvents)
-                rivo->onChange(reg) = [this, n, reg](QObject *, int) { rivoChanged(n, reg); };
+                rivo->onChange(reg).take(this, [this, n, reg](QObject *, int) { rivoChanged(n, reg); });
             m_attachedRivo[size_t(n)] = rivo;
         } else if (TDuna_d *duna = dunaOf(n)) {
             for (Duna::Register reg : DunaEvents)
-                duna->onChange(reg) = [this, n, reg](QObject *, int) { dunaChanged(n, reg); };
+                duna->onChange(reg).take(this, [this, n, reg](QObject *, int) { dunaChanged(n, reg); });
             m_attachedDuna[size_t(n)] = duna;
         }
     }
@@ -635,14 +635,11 @@ void SequenceRunner::attachDevices()
 void SequenceRunner::detachDevices()
 {
     for (int n = 1; n <= SlotCount; ++n) {
-        if (TRivo_d *rivo = m_attachedRivo[size_t(n)]) {
-            for (Rivo::Register reg : RivoEvents)
-                rivo->onChange(reg) = nullptr;
-        }
-        if (TDuna_d *duna = m_attachedDuna[size_t(n)]) {
-            for (Duna::Register reg : DunaEvents)
-                duna->onChange(reg) = nullptr;
-        }
+        // Only what the runner still holds: a page may have taken these events since.
+        if (TRivo_d *rivo = m_attachedRivo[size_t(n)])
+            rivo->releaseEvents(this);
+        if (TDuna_d *duna = m_attachedDuna[size_t(n)])
+            duna->releaseEvents(this);
     }
     m_attachedRivo.fill(nullptr);
     m_attachedDuna.fill(nullptr);

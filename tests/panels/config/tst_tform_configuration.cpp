@@ -226,7 +226,7 @@ void tst_TForm_Configuration::readinessAndValidity()
     Page p("Version=Tzoba_1_0\r\nDEVICE_TYPE9=1\r\n");
     QByteArrayList sent;
     TDuna_d *duna = p.form->DunaDevice(9);
-    duna->OnSentString = [&](QObject *, int) { sent << duna->sentString(); };
+    duna->OnSentString.take(this, [&](QObject *, int) { sent << duna->sentString(); });
     p.hookLog.clear();
 
     duna->setForceConn(true);

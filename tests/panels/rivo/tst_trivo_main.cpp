@@ -82,10 +82,10 @@ struct Panel
             for (int i = 0; i < 3; ++i)
                 d->ConnectionTick();
         }
-        panel->MultiRivo1().OnSentString = [this](QObject *sender, int tag) {
+        panel->MultiRivo1().OnSentString.take(this, [this](QObject *sender, int tag) {
             sent << QStringLiteral("%1:%2").arg(tag).arg(
                         QString::fromLatin1(static_cast<DeviceLink *>(sender)->sentString()));
-        };
+        });
     }
     ~Panel()
     {
