@@ -147,9 +147,9 @@ int main(int argc, char **argv)
     const double finalDrift = lateMs.back();
 
     std::printf("play clock over %d s, 16 simulated devices (8 Rivo, 8 Duna) over TCP\n", seconds);
-    qsizetype commands = 0;
+    qint64 commands = 0;
     for (const auto &d : devices)
-        commands += d->receivedCommands().size();
+        commands += d->receivedCount();
     std::printf("  commands the devices received: %lld\n", static_cast<long long>(commands));
     std::printf("  ticks: %zu (clock advanced on %d, held on %zu)\n", tickNs.size(), advanced,
                 tickNs.size() - size_t(advanced));

@@ -347,6 +347,7 @@ int main(int argc, char **argv)
         if (v.kind == mixers[0]->value(PRGBI, v.channel))
             v.kind = quint32(kinds[size_t(round * 5 + 3) % kinds.size()].code);
         v.odd = round % 2 ? 2 + round % (Slots - 1) : 0;
+        qint64 commandsBefore = 0;
         for (int slot = 1; slot <= Slots; ++slot) {
             devsim::RivoDevice &m = *mixers[size_t(slot - 1)];
             const bool odd = slot == v.odd;
@@ -356,7 +357,7 @@ int main(int argc, char **argv)
             m.setValue(PCHAN, quint32(v.channel));
             m.setValue(PRGBI, v.kind, v.channel);
             m.setValue(ALEV, v.level, v.channel);
-            m.clearReceived();
+            commandsBefore += m.receivedCount();
         }
 
         // The dump requests all go out in one turn of the event loop, from inside it.
@@ -404,9 +405,9 @@ int main(int argc, char **argv)
         if (!complete)
             ++timeouts;
         const double dumpMs = complete ? double(doneNs - triggerNs) / 1e6 : -1.0;
-        qint64 commands = 0;
+        qint64 commands = -commandsBefore;
         for (const auto &m : mixers)
-            commands += m->receivedCommands().size();
+            commands += m->receivedCount();
 
         // What the panel shows now.
         panel.timer1Tick();

@@ -29,6 +29,8 @@ struct Bench
     std::unique_ptr<devsim::Endpoint> endpoint;
     TRivo_d driver;
 
+    Bench() { device.setRecording(true); }
+
     // Opens the device on `kind` and points the driver at it, without choosing the transport.
     void open(tConnectionType kind)
     {

@@ -47,10 +47,15 @@ CommandParser::Step CommandParser::step(bool idle)
         ++skip;
     m_buffer.remove(0, skip);
 
-    const qsizetype n = m_buffer.size();
     qsizetype digits = 0;
-    while (digits < n && isDigit(m_buffer[digits]))
+    while (digits < m_buffer.size() && isDigit(m_buffer[digits]))
         ++digits;
+    if (digits > MaxValueDigits + 1) {
+        // Already too long to fit: the digits dropped here cannot change that.
+        m_buffer.remove(0, digits - (MaxValueDigits + 1));
+        digits = MaxValueDigits + 1;
+    }
+    const qsizetype n = m_buffer.size();
     if (digits == n)
         return Step::Wait; // nothing, or a value still waiting for its code
 
@@ -91,6 +96,7 @@ void CommandParser::take(qsizetype digits, qsizetype codeLength)
     command.text = m_buffer.first(digits + codeLength);
     command.code = m_buffer.sliced(digits, codeLength);
     command.hasValue = digits > 0;
+    command.fits = digits <= MaxValueDigits;
     quint64 value = 0;
     for (qsizetype i = 0; i < digits && command.fits; ++i) {
         value = value * 10 + quint64(m_buffer[i] - '0');

@@ -1,5 +1,7 @@
 #include "DunaDevice.h"
 
+#include "devsim/StartValues.h"
+
 #include <climits>
 
 namespace devsim {
@@ -29,15 +31,8 @@ void makeSingleShot(QTimer &timer)
 
 DunaDevice::DunaDevice(QObject *parent) : SimDevice(dunaCodes(), parent)
 {
-    // Power-up state: everything 0 except the identity, both inputs on 1, effects available
-    // with a one-second fade, and every logo/frame slot empty.
+    StartValues::duna().apply(m_bank, false);
     m_bank.set(Duna::DEV, DefaultDevCode);
-    m_bank.set(Duna::ICHM, 1);
-    m_bank.set(Duna::ICHP, 1);
-    m_bank.set(Duna::EFFAV, 1);
-    m_bank.set(Duna::FADDUR, 10);
-    for (int slot = 1; slot <= DunaBank::Entries; ++slot)
-        m_bank.set(Duna::LEMPTY, 1, slot);
 
     makeSingleShot(m_transitionTimer);
     connect(&m_transitionTimer, &QTimer::timeout, this, [this] {
@@ -151,6 +146,10 @@ void DunaDevice::write(int row, quint32 value)
     case Duna::REFREQ:
         change(Duna::REFSTA, value, reply);
         break;
+    case Duna::FRESET:
+        if (value != 0)
+            restoreDefaults(reply);
+        break;
     default:
         break;
     }
@@ -238,6 +237,13 @@ void DunaDevice::messageCharacter(int which, quint32 character)
     const bool writing = m_bank.get(Duna::MESSCTRL) & (1u << which);
     if (writing && character != 0 && message.size() < MessageMax)
         message.append(character);
+}
+
+void DunaDevice::restoreDefaults(Reply &reply)
+{
+    // Reported like any other change, so that the program's controls follow.
+    for (int row : StartValues::duna().apply(m_bank, true))
+        reply.append(line(row));
 }
 
 void DunaDevice::change(int row, quint32 value, Reply &reply)

@@ -42,6 +42,8 @@ namespace devsim {
 //   character. Bit 2 (bit 3) reports the stored message, one MESSON (MESSOFF) line per
 //   character, which is how the dialog reads it back.
 // - A requested reference REFREQ is followed at once: REFSTA takes its value.
+// - It starts with the values of StartValues::duna(), and FRESET (any value but 0) brings its
+//   settings back to them, reporting every row that changed after the echo.
 class DunaDevice : public SimDevice
 {
     Q_OBJECT
@@ -82,6 +84,7 @@ private:
     void endLogoStore(Reply &reply);
     void messageControl(quint32 control, Reply &reply);
     void messageCharacter(int which, quint32 character);
+    void restoreDefaults(Reply &reply);
     void change(int row, quint32 value, Reply &reply);
 
     DunaBank m_bank;

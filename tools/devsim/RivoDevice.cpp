@@ -1,5 +1,7 @@
 #include "RivoDevice.h"
 
+#include "devsim/StartValues.h"
+
 #include <climits>
 
 namespace devsim {
@@ -23,13 +25,8 @@ bool fitsRange(int row, quint32 value)
 
 RivoDevice::RivoDevice(QObject *parent) : SimDevice(rivoCodes(), parent)
 {
-    // Power-up state: everything 0 except the identity, the evaluation flag at rest, both
-    // buses on input 1 and a one-second effect.
+    StartValues::rivo().apply(m_bank, false);
     m_bank.set(Rivo::DEV, DefaultDevCode);
-    m_bank.set(Rivo::TAKEEVA, 1);
-    m_bank.set(Rivo::ICHM, 1);
-    m_bank.set(Rivo::ICHP, 1);
-    m_bank.set(Rivo::EFFDUR, 10);
 
     m_effectTimer.setSingleShot(true);
     m_effectTimer.setTimerType(Qt::PreciseTimer);
@@ -103,6 +100,10 @@ void RivoDevice::write(int row, const ParsedCommand &command)
         if (fitsRange(Rivo::ICHM, command.value))
             change(Rivo::ICHM, command.value, reply);
         break;
+    case Rivo::FRESET:
+        if (command.value != 0)
+            restoreDefaults(reply);
+        break;
     default:
         break;
     }
@@ -148,6 +149,13 @@ void RivoDevice::switchPreview(quint32 input, Reply &reply)
     if (m_bank.get(Rivo::TAKEEVA) != 0)
         change(Rivo::TAKEEVA, 0, reply);
     m_evaluationTimer.start();
+}
+
+void RivoDevice::restoreDefaults(Reply &reply)
+{
+    // Reported like any other change, so that the program's controls follow.
+    for (int row : StartValues::rivo().apply(m_bank, true))
+        reply.append(line(row));
 }
 
 void RivoDevice::change(int row, quint32 value, Reply &reply)

@@ -10,14 +10,17 @@ namespace devsim {
 // A Rivo mixer as the program sees it on the wire, built from the register table.
 //
 // "value+code" writes a register and is echoed as "mnemonic+value"; a write to a read-only
-// row or above the row's maximum is refused and answered with the value the row holds. A bare code is a query,
-// "?" answers DEV, and "#" dumps rows 0..313 in order ("$" and "#" themselves are left out).
+// row or above the row's maximum is refused and answered with the value the row holds. A bare
+// code is a query, "?" answers DEV, and "#" dumps rows 0..313 in order ("$" and "#" themselves
+// are left out).
 // Lookup by code takes the last row with that code, so the codes shared by rows 90/98,
 // 91/99 and 93/101 reach the later row.
 //
 // Besides storing values the mixer takes (TAKE), runs effects for EFFDUR tenths of a
 // second (255: until TAKE 0), and after a preview switch (ICHNP) holds TAKEEVA at 0 for
-// EvaluationMs while it looks at the new input.
+// EvaluationMs while it looks at the new input. It starts with the values of
+// StartValues::rivo(), and FRESET (any value but 0) brings its settings back to them,
+// reporting every row that changed after the echo.
 class RivoDevice : public SimDevice
 {
     Q_OBJECT
@@ -45,6 +48,7 @@ private:
     void take(quint32 value, Reply &reply);
     void endEffect(Reply &reply, bool reportTake);
     void switchPreview(quint32 input, Reply &reply);
+    void restoreDefaults(Reply &reply);
     void change(int row, quint32 value, Reply &reply);
 
     RivoBank m_bank;

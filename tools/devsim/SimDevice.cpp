@@ -24,8 +24,11 @@ void SimDevice::clearReceived()
 
 void SimDevice::accept(const ParsedCommand &command)
 {
-    m_commands.append(command.text);
-    m_times.append(m_lastArrivalMs);
+    ++m_receivedCount;
+    if (m_recording) {
+        m_commands.append(command.text);
+        m_times.append(m_lastArrivalMs);
+    }
     Q_EMIT commandReceived(command.text);
     execute(command);
 }

@@ -11,9 +11,9 @@
 
 namespace devsim {
 
-// A simulated device of any family: takes the command stream, keeps a log of what it
-// received and answers through a ReplyChannel. A family supplies its command codes, its
-// register values and what each command does.
+// A simulated device of any family: takes the command stream, counts what it received (and
+// records it when asked) and answers through a ReplyChannel. A family supplies its command codes,
+// its register values and what each command does.
 class SimDevice : public QObject
 {
     Q_OBJECT
@@ -36,8 +36,15 @@ public:
     // The command stream, in whatever pieces it arrives.
     void receive(QByteArrayView bytes);
 
-    // Every complete command received so far ("3E", "?", "#"), with the time its last byte
-    // arrived in ms since the device was created. Commands the device ignores are included.
+    // How many complete commands ("3E", "?", "#") arrived so far, ignored ones included.
+    qint64 receivedCount() const { return m_receivedCount; }
+
+    // The commands themselves, each with the time its last byte arrived in ms since the
+    // device was created, are kept only while recording is on (it is off at first): a device
+    // serving a show for hours must not keep everything it was told. What was recorded stays
+    // until clearReceived(), which leaves the count alone.
+    void setRecording(bool on) { m_recording = on; }
+    bool isRecording() const { return m_recording; }
     QByteArrayList receivedCommands() const { return m_commands; }
     QList<qint64> receivedTimes() const { return m_times; }
     void clearReceived();
@@ -65,6 +72,8 @@ private:
     QElapsedTimer m_clock;
     ReplyChannel m_replies;
     CommandParser m_parser;
+    bool m_recording = false;
+    qint64 m_receivedCount = 0;
     QByteArrayList m_commands;
     QList<qint64> m_times;
     qint64 m_lastArrivalMs = 0;

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void values();
     void splitAtEveryByte();
     void idleAppliesACodeThatCouldGrow();
+    void digitFloodKeepsTheBufferBounded_data();
+    void digitFloodKeepsTheBufferBounded();
 };
 
 void tst_CommandParser::stream_data()
@@ -82,20 +84,35 @@ void tst_CommandParser::stream()
 void tst_CommandParser::values_data()
 {
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("code");
     QTest::addColumn<bool>("hasValue");
     QTest::addColumn<bool>("fits");
     QTest::addColumn<quint32>("value");
 
-    QTest::newRow("query") << QByteArray("na") << QByteArray("na") << false << true << 0u;
-    QTest::newRow("zero") << QByteArray("0G") << QByteArray("G") << true << true << 0u;
-    QTest::newRow("leading zeros") << QByteArray("007E") << QByteArray("E") << true << true << 7u;
-    QTest::newRow("largest") << QByteArray("4294967295nw") << QByteArray("nw") << true << true
-                             << 4294967295u;
-    QTest::newRow("one too many") << QByteArray("4294967296nw") << QByteArray("nw") << true << false
+    QTest::newRow("query") << QByteArray("na") << QByteArray("na") << QByteArray("na") << false
+                           << true << 0u;
+    QTest::newRow("zero") << QByteArray("0G") << QByteArray("0G") << QByteArray("G") << true << true
+                          << 0u;
+    QTest::newRow("leading zeros")
+        << QByteArray("007E") << QByteArray("007E") << QByteArray("E") << true << true << 7u;
+    QTest::newRow("largest") << QByteArray("4294967295nw") << QByteArray("4294967295nw")
+                             << QByteArray("nw") << true << true << 4294967295u;
+    QTest::newRow("one too many") << QByteArray("4294967296nw") << QByteArray("4294967296nw")
+                                  << QByteArray("nw") << true << false << 0u;
+    QTest::newRow("ten digits with leading zeros")
+        << QByteArray("0000000007E") << QByteArray("0000000007E") << QByteArray("E") << true << true
+        << 7u;
+    QTest::newRow("eleven digits with leading zeros")
+        << QByteArray("00000000007E") << QByteArray("00000000007E") << QByteArray("E") << true
+        << false << 0u;
+    // Only the tail of an overlong value is kept; it is still too long.
+    QTest::newRow("far too many") << QByteArray("12345678901234567890123E")
+                                  << QByteArray("34567890123E") << QByteArray("E") << true << false
                                   << 0u;
-    QTest::newRow("far too many") << QByteArray("99999999999999999999999E") << QByteArray("E")
-                                  << true << false << 0u;
+    QTest::newRow("far too many, tail of zeros")
+        << QByteArray("9000000000000000000007E") << QByteArray("00000000007E") << QByteArray("E")
+        << true << false << 0u;
 }
 
 void tst_CommandParser::values()
@@ -105,7 +122,7 @@ void tst_CommandParser::values()
     c.parser.feed(input);
     QCOMPARE(c.commands.size(), 1);
     const ParsedCommand &command = c.commands.first();
-    QCOMPARE(command.text, input);
+    QTEST(command.text, "text");
     QTEST(command.code, "code");
     QTEST(command.hasValue, "hasValue");
     QTEST(command.fits, "fits");
@@ -152,6 +169,58 @@ void tst_CommandParser::idleAppliesACodeThatCouldGrow()
     couldGrow.parser.feed("6XY");
     couldGrow.parser.feed("Z");
     QCOMPARE(couldGrow.texts(), (QByteArrayList{"9nz", "5X", "6XYZ"}));
+}
+
+// A sender stuck on digits, which never sends a code, arriving in any pieces: the buffer stays
+// within an overlong value's tail, what ends the flood decides what becomes of it, and the
+// commands after it are read as usual.
+void tst_CommandParser::digitFloodKeepsTheBufferBounded_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("piece"); // bytes per arrival
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<bool>("becomesCommand"); // the flood ends in a code
+
+    const int huge = 4 << 20;
+    QTest::newRow("one arrival, ended by a line end")
+        << huge << huge << QByteArray("\r\n") << false;
+    QTest::newRow("network-sized pieces, ended by a line end")
+        << huge << 1460 << QByteArray("\r\n") << false;
+    QTest::newRow("odd pieces, ended by an unknown byte") << huge << 7 << QByteArray("~") << false;
+    QTest::newRow("byte by byte, ended by a line end")
+        << 200000 << 1 << QByteArray("\r\n") << false;
+    QTest::newRow("ended by a code") << huge << 4096 << QByteArray("E") << true;
+    QTest::newRow("byte by byte, ended by a code") << 200000 << 1 << QByteArray("nw") << true;
+}
+
+void tst_CommandParser::digitFloodKeepsTheBufferBounded()
+{
+    QFETCH(int, length);
+    QFETCH(int, piece);
+    QFETCH(QByteArray, end);
+    QFETCH(bool, becomesCommand);
+
+    QByteArray flood(length, '0');
+    for (int i = 0; i < length; ++i)
+        flood[i] = char('0' + i % 7); // no run of zeros that could pass for a short value
+
+    Collector c;
+    qsizetype largest = 0;
+    for (qsizetype at = 0; at < flood.size(); at += piece) {
+        c.parser.feed(QByteArrayView(flood).sliced(at, qMin<qsizetype>(piece, flood.size() - at)));
+        largest = qMax(largest, c.parser.pending().size());
+    }
+    QVERIFY(c.commands.isEmpty());
+    QCOMPARE(largest, CommandParser::MaxValueDigits + 1);
+
+    c.parser.feed(end + "3E?1G");
+    QByteArrayList expected{"3E", "?", "1G"};
+    if (becomesCommand)
+        expected.prepend(flood.right(CommandParser::MaxValueDigits + 1) + end);
+    QCOMPARE(c.texts(), expected);
+    QVERIFY(c.parser.pending().isEmpty());
+    QCOMPARE(c.commands.first().fits, !becomesCommand);
+    QCOMPARE(c.commands.last().value, 1u);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandParser)

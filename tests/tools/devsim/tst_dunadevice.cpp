@@ -29,6 +29,9 @@ private Q_SLOTS:
     void selectors_data();
     void selectors();
     void dumpReportsEveryRowInOrder();
+    void startValues_data();
+    void startValues();
+    void resetKeepsLinkInputsAndReports();
     void cuts_data();
     void cuts();
     void fadeTakesItsDuration_data();
@@ -56,6 +59,7 @@ void tst_DunaDevice::everyRowOfTheTable()
     QFETCH(int, row);
     const QByteArray code = Duna::Registers[size_t(row)].code;
     Wire wire;
+    wire.device.setRecording(true);
     const quint32 before = wire.device.value(row);
     const QByteArrayList written = wire.send("5" + code);
     const QByteArrayList queried = wire.send(code);
@@ -187,6 +191,66 @@ void tst_DunaDevice::dumpReportsEveryRowInOrder()
     QCOMPARE(selected[4 + Duna::LPLOGO], QByteArray("LPLG4"));
     QCOMPARE(selected[4 + Duna::LEMPTY], QByteArray("LEMP1"));
     QCOMPARE(selected[4 + Duna::PORT], QByteArray("PORT80"));
+}
+
+// A device starts as after its "Default values" command: every control the program shows
+// centred at its middle, switches off. The command brings every copy back from anywhere.
+void tst_DunaDevice::startValues_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("copy"); // input channel of a per-channel row; 0 otherwise
+    QTest::addColumn<quint32>("value");
+
+    QTest::newRow("H position") << int(Duna::HPOS) << 0 << 128u;
+    QTest::newRow("black level") << int(Duna::BLKLV) << 0 << 128u;
+    QTest::newRow("clock") << int(Duna::OPTI) << 0 << 128u;
+    QTest::newRow("red level, 0..127") << int(Duna::RLV) << 0 << 64u;
+    QTest::newRow("phase, 0..31") << int(Duna::DPHASE) << 0 << 16u;
+    QTest::newRow("pattern V size, 0..63") << int(Duna::MVSIZ) << 0 << 32u;
+    QTest::newRow("logo H position") << int(Duna::LHPOS) << 0 << 128u;
+    QTest::newRow("master volume") << int(Duna::AMAST) << 0 << 128u;
+    QTest::newRow("level of input 8, 0..64") << int(Duna::ALEV) << 8 << 32u;
+    QTest::newRow("balance of input 2") << int(Duna::ABALANCE) << 2 << 32u;
+    QTest::newRow("output format") << int(Duna::OFMT) << 0 << 2u;
+    QTest::newRow("fade duration") << int(Duna::FADDUR) << 0 << 10u;
+    QTest::newRow("freeze") << int(Duna::IFRZ) << 0 << 0u;
+    QTest::newRow("logo of input 4") << int(Duna::LPLOGO) << DunaBank::logoCopy(4, 1) << 0u;
+}
+
+void tst_DunaDevice::startValues()
+{
+    QFETCH(int, row);
+    QFETCH(int, copy);
+    QFETCH(quint32, value);
+    Wire wire;
+    QCOMPARE(wire.device.value(row, copy), value);
+
+    wire.device.setValue(row, 77, copy);
+    const QByteArrayList reply = wire.send("1Y");
+    QCOMPARE(reply.first(), QByteArray("FRES1"));
+    QVERIFY2(reply.contains(mnemonic(row) + QByteArray::number(value)),
+             reply.join(' ').constData());
+    QCOMPARE(wire.device.value(row, copy), value);
+}
+
+// Default values leaves the link, the selectors, the input chosen, the stored logos and
+// whatever the device reports of itself, and reports only what it changed.
+void tst_DunaDevice::resetKeepsLinkInputsAndReports()
+{
+    Wire wire;
+    wire.send("3PC1na10nz1LI6LC5c200H1Z");
+    wire.device.setValue(Duna::LEMPTY, 0, 6);
+    wire.device.setValue(Duna::IFAMM, 9);
+    QCOMPARE(wire.send("1Y"), (QByteArrayList{"FRES1", "HP128", "FRZ0"}));
+    QCOMPARE(wire.device.value(Duna::PCHAN), 3u);
+    QCOMPARE(wire.device.value(Duna::LINDEX), 1u);
+    QCOMPARE(wire.device.value(Duna::LCURRENT), 6u);
+    QCOMPARE(wire.device.value(Duna::IPA, 1), 10u);
+    QCOMPARE(wire.device.value(Duna::ICHP), 5u);
+    QCOMPARE(wire.device.value(Duna::ICHM), 5u);
+    QCOMPARE(wire.device.value(Duna::LEMPTY, 6), 0u);
+    QCOMPARE(wire.device.value(Duna::IFAMM), 9u);
+    QCOMPARE(wire.send("1Y"), QByteArrayList{"FRES1"});
 }
 
 // Everything that switches at once: a cut, and the fade or title the device cannot make.

@@ -22,6 +22,10 @@ private Q_SLOTS:
     void commands();
     void splitAtEveryByte();
     void commandLogKeepsOrderAndArrival();
+    void recordingIsAskedFor();
+    void startValues_data();
+    void startValues();
+    void resetKeepsLinkInputsAndReports();
     void dumpReportsEveryRowInOrder();
     void selectors_data();
     void selectors();
@@ -81,11 +85,13 @@ void tst_RivoDevice::splitAtEveryByte()
     const QByteArrayList commands{"1na", "192nw", "168nx", "0ny", "10nz", "3E",
                                   "?",   "E",     "#",     "5lW", "4CN"};
     Wire whole;
+    whole.device.setRecording(true);
     whole.device.receive(stream);
     QCOMPARE(whole.device.receivedCommands(), commands);
 
     for (qsizetype cut = 1; cut < stream.size(); ++cut) {
         Wire split;
+        split.device.setRecording(true);
         split.device.receive(stream.first(cut));
         split.device.receive(stream.sliced(cut));
         QVERIFY2(split.device.receivedCommands() == commands,
@@ -94,6 +100,7 @@ void tst_RivoDevice::splitAtEveryByte()
     }
 
     Wire bytewise;
+    bytewise.device.setRecording(true);
     for (char b : stream)
         bytewise.device.receive(QByteArrayView(&b, 1));
     QCOMPARE(bytewise.device.receivedCommands(), commands);
@@ -103,6 +110,7 @@ void tst_RivoDevice::splitAtEveryByte()
 void tst_RivoDevice::commandLogKeepsOrderAndArrival()
 {
     Wire wire;
+    wire.device.setRecording(true);
     QSignalSpy received(&wire.device, &RivoDevice::commandReceived);
     wire.device.receive("3E1");
     const qint64 first = wire.device.elapsedMs();
@@ -126,6 +134,87 @@ void tst_RivoDevice::commandLogKeepsOrderAndArrival()
     wire.device.clearReceived();
     QVERIFY(wire.device.receivedCommands().isEmpty());
     QVERIFY(wire.device.receivedTimes().isEmpty());
+}
+
+void tst_RivoDevice::recordingIsAskedFor()
+{
+    Wire wire;
+    QSignalSpy received(&wire.device, &RivoDevice::commandReceived);
+    wire.send("3E?#\r\n1");
+
+    // Off at first: every command is counted and announced, none is kept.
+    QCOMPARE(wire.device.receivedCount(), 3);
+    QCOMPARE(received.size(), 3);
+    QVERIFY(wire.device.receivedCommands().isEmpty());
+    QVERIFY(wire.device.receivedTimes().isEmpty());
+
+    wire.device.setRecording(true);
+    wire.send("2CC4E"); // "12CC" is complete once recording
+    wire.device.setRecording(false);
+    wire.send("5E?");
+    QCOMPARE(wire.device.receivedCommands(), (QByteArrayList{"12CC", "4E"}));
+    QCOMPARE(wire.device.receivedTimes().size(), 2);
+    QCOMPARE(wire.device.receivedCount(), 7);
+
+    wire.device.clearReceived();
+    QVERIFY(wire.device.receivedCommands().isEmpty());
+    QCOMPARE(wire.device.receivedCount(), 7);
+}
+
+// A mixer starts as after its "Default values" command: positions, sizes, picture and audio
+// levels at mid-scale, switches off. The command brings every copy back from anywhere.
+void tst_RivoDevice::startValues_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("copy"); // input channel of a per-channel row; 0 otherwise
+    QTest::addColumn<quint32>("value");
+
+    QTest::newRow("main H position") << int(Rivo::HPOSM) << 0 << 128u;
+    QTest::newRow("preview V size") << int(Rivo::VSIZP) << 0 << 128u;
+    QTest::newRow("main contrast") << int(Rivo::CONTRM) << 0 << 128u;
+    QTest::newRow("preview hue") << int(Rivo::HUEP) << 0 << 128u;
+    QTest::newRow("main blue level") << int(Rivo::BLVM) << 0 << 128u;
+    QTest::newRow("level of input 8") << int(Rivo::ALEV) << 8 << 128u;
+    QTest::newRow("balance of input 3") << int(Rivo::ABAL) << 3 << 128u;
+    QTest::newRow("optional output V size") << int(Rivo::SCANVSIZM) << 0 << 128u;
+    QTest::newRow("output format") << int(Rivo::OFMTP) << 0 << 5u;
+    QTest::newRow("effect duration") << int(Rivo::EFFDUR) << 0 << 10u;
+    QTest::newRow("freeze") << int(Rivo::IFRZM) << 0 << 0u;
+    QTest::newRow("input 5 enabled") << int(Rivo::PENA) << 5 << 0u;
+    QTest::newRow("clock") << int(Rivo::DIVM) << 0 << 0u;
+}
+
+void tst_RivoDevice::startValues()
+{
+    QFETCH(int, row);
+    QFETCH(int, copy);
+    QFETCH(quint32, value);
+    Wire wire;
+    QCOMPARE(wire.device.value(row, copy), value);
+
+    wire.device.setValue(row, 77, copy);
+    const QByteArray report = RivoRegisterTable[size_t(row)].Mnemonic + QByteArray::number(value);
+    const QByteArrayList reply = wire.send("1Y");
+    QCOMPARE(reply.first(), QByteArray("FRES1"));
+    QVERIFY2(reply.contains(report), reply.join(' ').constData());
+    QCOMPARE(wire.device.value(row, copy), value);
+}
+
+// Default values leaves the link, the selectors, the inputs on the buses and whatever the
+// mixer reports of itself, and reports only what it changed.
+void tst_RivoDevice::resetKeepsLinkInputsAndReports()
+{
+    Wire wire;
+    wire.send("3PC1na10nz4cn200H1Z");
+    wire.device.setValue(Rivo::IFAMM, 9);
+    QCOMPARE(wire.send("1Y"), (QByteArrayList{"FRES1", "HP128", "FRZ0"}));
+    QCOMPARE(wire.device.value(Rivo::PCHAN), 3u);
+    QCOMPARE(wire.device.value(Rivo::IPA_, 1), 10u);
+    QCOMPARE(wire.device.value(Rivo::ICHNP), 4u);
+    QCOMPARE(wire.device.value(Rivo::ICHP), 4u);
+    QCOMPARE(wire.device.value(Rivo::IFAMM), 9u);
+    QCOMPARE(wire.send("1Y"), QByteArrayList{"FRES1"});
+    QCOMPARE(wire.send("0Y"), QByteArrayList{"FRES0"});
 }
 
 void tst_RivoDevice::dumpReportsEveryRowInOrder()
@@ -286,6 +375,7 @@ void tst_RivoDevice::latencyDelaysInOrder()
 void tst_RivoDevice::silence()
 {
     Wire wire;
+    wire.device.setRecording(true);
     wire.device.setSilent(true);
     QVERIFY(wire.send("3E?#\r\n").isEmpty());
     QCOMPARE(wire.device.value(Rivo::EFFECT), 3u);

@@ -72,6 +72,7 @@ private Q_SLOTS:
 void tst_SimEndpoints::tcpServesClientsInTurnAndTogether()
 {
     RivoDevice device;
+    device.setRecording(true);
     TcpEndpoint endpoint(&device);
     QString error;
     QVERIFY2(endpoint.open(&error), qPrintable(error));
@@ -138,6 +139,7 @@ void tst_SimEndpoints::udpAnswersThePeer()
 void tst_SimEndpoints::ptyIsRawAndOutlivesItsClients()
 {
     RivoDevice device;
+    device.setRecording(true);
     PtyEndpoint endpoint(&device);
     QString error;
     QVERIFY2(endpoint.open(&error), qPrintable(error));
