@@ -12,8 +12,17 @@
 //   number of queries plus the panel's notifications.
 //
 // Prints requests per second for each round and the resident memory after each one, then the
-// memory before and after the last flood round, which should match. Exits with 1 when a check
-// fails.
+// memory before and after the last flood round, which should match.
+//
+// - Clients that never read: the 50 clients leave; 4 clients that read connect, then 500 that
+//   never read try to. The panel stand-in sends 200,000 notifications in bursts of 1,000, the
+//   event loop running between bursts. The server must refuse the clients beyond its limit, keep
+//   its unsent answers within their total bound, drop the clients that do not read and none that
+//   do; each reader must receive every notification, in order. Prints how many clients were
+//   accepted, refused and dropped, the largest total of unsent answers and the resident memory
+//   before, at its highest during and after the flood.
+//
+// Exits with 1 when a check fails.
 
 #include "common/ResidentMemory.h"
 #include "show/ShowParams.h"
@@ -119,6 +128,31 @@ struct BenchClient
         lines = errors = mismatches = 0;
         next = 0;
         hash.reset();
+    }
+};
+
+// A client of the stalled-clients scenario that reads and checks that the notifications
+// "LOAD<n>" arrive with n counting up from `next`.
+struct SequenceReader
+{
+    QTcpSocket socket;
+    QByteArray partial;
+    qint64 next = 0;
+    qint64 lines = 0;
+    qint64 wrong = 0;
+
+    void read()
+    {
+        partial += socket.readAll();
+        qsizetype start = 0;
+        for (qsizetype end; (end = partial.indexOf("\r\n", start)) >= 0; start = end + 2) {
+            ++lines;
+            if (QByteArrayView(partial).sliced(start, end - start) !=
+                "LOAD" + QByteArray::number(next))
+                ++wrong;
+            ++next;
+        }
+        partial.remove(0, start);
     }
 };
 
@@ -344,6 +378,120 @@ int main(int argc, char **argv)
     std::printf(
         "resident memory before the last flood round %ld KiB, after it %ld KiB (%+ld KiB)\n",
         before, after, after - before);
+
+    // --- Clients that never read ------------------------------------------------------------
+    for (auto &client : clients)
+        client->socket.disconnectFromHost();
+    if (!runUntil([&] { return server.clientCount() == 0; }, 10)) {
+        std::fprintf(stderr, "stalled: %d clients did not leave\n", server.clientCount());
+        return 1;
+    }
+    clients.clear();
+
+    constexpr int Readers = 4;
+    constexpr int NonReaders = 500;
+    constexpr int Notifications = 200000;
+    constexpr int Burst = 1000;
+    // Long lines, as a large playlist position gives: more bytes for each notification.
+    constexpr qint64 First = 1000000000;
+    const long stalledStart = residentKiB();
+    std::vector<std::unique_ptr<SequenceReader>> readers;
+    for (int r = 0; r < Readers; ++r) {
+        auto reader = std::make_unique<SequenceReader>();
+        reader->next = First + 1;
+        SequenceReader *raw = reader.get();
+        QObject::connect(&raw->socket, &QTcpSocket::readyRead, &raw->socket,
+                         [raw] { raw->read(); });
+        raw->socket.connectToHost(QHostAddress::LocalHost, server.listeningPort());
+        readers.push_back(std::move(reader));
+    }
+    if (!runUntil([&] { return server.clientCount() == Readers; }, 10)) {
+        std::fprintf(stderr, "stalled: only %d readers accepted\n", server.clientCount());
+        return 1;
+    }
+    // The clients that never read take one byte off the network and then nothing: a closed
+    // connection is still noticed.
+    std::vector<std::unique_ptr<QTcpSocket>> stalled;
+    const auto refused = [&] {
+        return std::count_if(stalled.begin(), stalled.end(), [](const auto &socket) {
+            return socket->state() == QAbstractSocket::UnconnectedState;
+        });
+    };
+    // A few at a time, so the system's queue of connections waiting to be accepted never
+    // overflows (a connection that does waits a second for its retry).
+    while (stalled.size() < std::size_t(NonReaders)) {
+        for (int i = 0; i < 25 && stalled.size() < std::size_t(NonReaders); ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->setReadBufferSize(1);
+            socket->connectToHost(QHostAddress::LocalHost, server.listeningPort());
+            stalled.push_back(std::move(socket));
+        }
+        const auto settled = [&] {
+            return server.clientCount() + refused() == Readers + qsizetype(stalled.size());
+        };
+        if (!runUntil(settled, 10)) {
+            std::fprintf(stderr, "stalled: %zu clients tried, %d served, %lld refused\n",
+                         stalled.size(), server.clientCount(), static_cast<long long>(refused()));
+            return 1;
+        }
+    }
+    const int accepted = server.clientCount() - Readers;
+    const long connectedRss = residentKiB();
+    std::printf("stalled  %d readers and %d clients that never read: %d accepted, %lld refused "
+                "(limit %d clients), RSS %ld KiB\n",
+                Readers, NonReaders, accepted, static_cast<long long>(refused()),
+                RemotePlayServer::MaxClients, connectedRss);
+    if (server.clientCount() > RemotePlayServer::MaxClients) {
+        std::fprintf(stderr, "stalled: %d clients served\n", server.clientCount());
+        ok = false;
+    }
+
+    qint64 sent = 0;
+    qint64 peakUnsent = 0;
+    long peakRss = connectedRss;
+    clock.start();
+    while (sent < Notifications) {
+        for (int i = 0; i < Burst; ++i) {
+            server.notifyLoad(int(First + ++sent));
+            peakUnsent = qMax(peakUnsent, server.unsentOutput());
+        }
+        QCoreApplication::processEvents();
+        peakRss = qMax(peakRss, residentKiB());
+    }
+    const auto readersDone = [&] {
+        for (const auto &reader : readers) {
+            if (reader->lines < sent)
+                return false;
+        }
+        return true;
+    };
+    if (!runUntil(readersDone, 30)) {
+        std::fprintf(stderr, "stalled: notifications missing\n");
+        ok = false;
+    }
+    const qint64 elapsed = clock.elapsed();
+    const int left = server.clientCount() - Readers;
+    std::printf("stalled  %lld notifications in %lld ms: %d of the %d accepted non-readers "
+                "dropped, largest total unsent %lld bytes (bound %lld)\n",
+                static_cast<long long>(sent), static_cast<long long>(elapsed), accepted - left,
+                accepted, static_cast<long long>(peakUnsent),
+                static_cast<long long>(RemotePlayServer::MaxTotalUnsentOutput));
+    for (std::size_t r = 0; r < readers.size(); ++r) {
+        const SequenceReader &reader = *readers[r];
+        const bool connected = reader.socket.state() == QAbstractSocket::ConnectedState;
+        std::printf("stalled  reader %zu: %lld lines of %lld, %lld out of order, %s\n", r + 1,
+                    static_cast<long long>(reader.lines), static_cast<long long>(sent),
+                    static_cast<long long>(reader.wrong),
+                    connected ? "still connected" : "DISCONNECTED");
+        if (reader.lines != sent || reader.wrong != 0 || !connected)
+            ok = false;
+    }
+    if (left != 0 || peakUnsent > RemotePlayServer::MaxTotalUnsentOutput)
+        ok = false;
+    std::printf("stalled  resident memory before the clients %ld KiB, at most during the flood "
+                "%ld KiB, after it %ld KiB (%+ld KiB)\n",
+                stalledStart, peakRss, residentKiB(), peakRss - stalledStart);
+
     std::printf("%s\n", ok ? "all checks passed" : "CHECKS FAILED");
     return ok ? 0 : 1;
 }

@@ -6,7 +6,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,6 +99,14 @@ quint16 RemotePlayServer::listeningPort() const
     return m_server->isListening() ? m_server->serverPort() : 0;
 }
 
+qint64 RemotePlayServer::unsentOutput() const
+{
+    qint64 total = 0;
+    for (const auto &entry : m_clients)
+        total += entry.first->bytesToWrite();
+    return total;
+}
+
 void RemotePlayServer::notifyPlay(bool playing)
 {
     send(playing ? "PLAY1" : "PLAY0");
@@ -138,9 +149,16 @@ void RemotePlayServer::store(QLatin1StringView key, const QString &value)
 void RemotePlayServer::acceptClients()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        if (m_clients.size() >= std::size_t(MaxClients)) {
+            // The newcomer sees its connection closed at once; the clients in place are not
+            // touched.
+            delete socket;
+            continue;
+        }
         m_clients.emplace(socket, Client());
         // Answers are a few bytes each and a remote waits on them: no coalescing delay.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, SocketSendBuffer);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readClient(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropClient(socket); });
         // A client's failure concerns that client alone: it is closed without a word.
@@ -280,13 +298,50 @@ void RemotePlayServer::send(QByteArrayView text)
     line.reserve(text.size() + LineEnd.size());
     line.append(text).append(LineEnd);
 
-    std::vector<QTcpSocket *> stalled;
-    for (auto &[socket, client] : m_clients) {
+    qint64 total = 0;
+    bool overOwnBound = false;
+    for (auto &entry : m_clients) {
+        QTcpSocket *socket = entry.first;
         socket->write(line);
-        if (socket->bytesToWrite() > MaxUnsentOutput)
-            stalled.push_back(socket);
+        const qint64 unsent = socket->bytesToWrite();
+        total += unsent;
+        overOwnBound = overOwnBound || unsent > MaxUnsentOutput;
     }
-    // A client that stopped reading would otherwise keep every answer in memory.
-    for (QTcpSocket *socket : stalled)
+    if (overOwnBound || total > MaxTotalUnsentOutput)
+        enforceOutputBounds();
+}
+
+void RemotePlayServer::enforceOutputBounds()
+{
+    // Answers are handed to the network only when the event loop runs, so during a long burst
+    // a client that reads can look as far behind as one that does not. What the network takes
+    // now is not held against anyone.
+    std::vector<QTcpSocket *> behind;
+    for (const auto &entry : m_clients) {
+        if (entry.first->bytesToWrite() > SmallUnsentOutput)
+            behind.push_back(entry.first);
+    }
+    for (QTcpSocket *socket : behind) {
+        // A failed write drops the client through its error signal.
+        if (m_clients.count(socket) != 0)
+            socket->flush();
+    }
+
+    qint64 total = 0;
+    std::vector<std::pair<qint64, QTcpSocket *>> candidates;
+    for (const auto &entry : m_clients) {
+        const qint64 unsent = entry.first->bytesToWrite();
+        total += unsent;
+        if (unsent > SmallUnsentOutput)
+            candidates.emplace_back(unsent, entry.first);
+    }
+    // The clients that read least go first. The clients that keep up cannot fill the total on
+    // their own, so the total is within its bound before the candidates run out.
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
+    for (const auto &[unsent, socket] : candidates) {
+        if (unsent <= MaxUnsentOutput && total <= MaxTotalUnsentOutput)
+            break;
+        total -= unsent;
         dropClient(socket);
+    }
 }

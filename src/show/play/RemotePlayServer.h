@@ -14,7 +14,7 @@ class QTcpServer;
 class QTcpSocket;
 class ShowParams;
 
-// The play panel's remote control: a TCP server that lets any number of clients start and stop
+// The play panel's remote control: a TCP server that lets several clients start and stop
 // the loaded sequence, choose the playlist entry to load and ask for the current state.
 //
 // Wire format, ASCII lines ending in CR LF both ways. A request is an optional signed decimal
@@ -35,9 +35,16 @@ class ShowParams;
 //
 // Each client has its own pending input, so one client's half-sent line never joins another
 // client's request. A client whose pending line passes MaxLineLength bytes without CR LF is
-// answered "ERROR0" once and the rest of that line is thrown away up to its CR LF; a client
-// that lets more than MaxUnsentOutput bytes of answers pile up unread is disconnected. Neither
-// can make the program's memory grow without bound.
+// answered "ERROR0" once and the rest of that line is thrown away up to its CR LF.
+//
+// Every answer goes to every client, so clients that do not read would otherwise keep the whole
+// conversation in memory, once each. The server holds at most MaxClients clients (a connection
+// beyond them is closed as soon as it is accepted) and bounds the answers not yet taken by the
+// network: a client with more than MaxUnsentOutput bytes of them is disconnected, and when all
+// clients together pass MaxTotalUnsentOutput, the ones with the most unsent (those that read
+// least) are disconnected, the worst first, until the total fits again. A client that keeps up
+// is never disconnected for the others. No client, and no number of them, can make the
+// program's memory grow without bound.
 class RemotePlayServer : public QObject
 {
     Q_OBJECT
@@ -47,8 +54,25 @@ public:
     static constexpr qint64 ReadChunk = 5001;
     // No request comes anywhere near this; a longer line is refused before it is complete.
     static constexpr qsizetype MaxLineLength = 4096;
-    // Answers not yet taken by a client; far more than a client that reads ever leaves behind.
+    // Clients served at once. A show is run from a handful of consoles and control systems; the
+    // limit only stops a runaway script or a port scan from holding connections without end.
+    static constexpr int MaxClients = 64;
+    // Answers not yet taken by one client; far more than a client that reads ever leaves behind.
     static constexpr qint64 MaxUnsentOutput = 1024 * 1024;
+    // Answers not yet taken by all clients together. An answer is at most 17 bytes: a few
+    // consoles that read never come near it, even during a burst of thousands of requests.
+    static constexpr qint64 MaxTotalUnsentOutput = 8 * 1024 * 1024;
+    // A client with no more than this unsent is at most a burst of a few thousand answers
+    // behind: it keeps up and is never disconnected to bring the total back within its bound.
+    static constexpr qint64 SmallUnsentOutput = 64 * 1024;
+    // The system's send buffer of each client connection. The answers are small and few, so
+    // this is plenty for a client that reads, while a client that does not read cannot park
+    // megabytes in the system, unseen by the bounds above.
+    static constexpr int SocketSendBuffer = 64 * 1024;
+    // Clients that keep up can never fill the total by themselves, so whenever the total is
+    // passed there is a client that does not keep up to disconnect.
+    static_assert(MaxClients * SmallUnsentOutput < MaxTotalUnsentOutput);
+    static_assert(SmallUnsentOutput < MaxUnsentOutput && MaxUnsentOutput < MaxTotalUnsentOutput);
 
     // `params` holds the two settings ("Play Enable Remote", "Play Remote Port"); `save` is
     // called after each change of them, so the owner saves the file and can report a failure.
@@ -101,6 +125,9 @@ public:
     // The port actually listened on (the system's choice for port 0); 0 when not listening.
     quint16 listeningPort() const;
     int clientCount() const { return int(m_clients.size()); }
+    // Bytes of answers held for the clients, not yet taken by the network; never more than
+    // MaxTotalUnsentOutput once an answer has been sent.
+    qint64 unsentOutput() const;
 
     // --- What the panel tells the clients ----------------------------------------------------
     // The panel set its playing state: "PLAY1" / "PLAY0".
@@ -128,6 +155,9 @@ private:
     bool handleLines(QTcpSocket *socket);
     void handleRequest(QByteArrayView line);
     void send(QByteArrayView text);
+    // Disconnects the clients that hold too many unsent answers, by their own bound and then,
+    // the most unsent first, until the total is within its bound.
+    void enforceOutputBounds();
 
     bool isPlaying() const { return IsPlaying ? IsPlaying() : false; }
     std::optional<int> loadedEntry() const

@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -22,10 +24,10 @@ public:
     {
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
             m_partial += socket.readAll();
-            for (qsizetype end; (end = m_partial.indexOf("\r\n")) >= 0;) {
-                lines << m_partial.left(end);
-                m_partial.remove(0, end + 2);
-            }
+            qsizetype start = 0;
+            for (qsizetype end; (end = m_partial.indexOf("\r\n", start)) >= 0; start = end + 2)
+                lines << m_partial.sliced(start, end - start);
+            m_partial.remove(0, start);
         });
     }
     bool connectTo(quint16 port)
@@ -38,6 +40,12 @@ public:
     {
         socket.write(data);
         socket.flush();
+    }
+    // Takes nothing more off the network, so what the server sends piles up on its side.
+    void stopReading()
+    {
+        QObject::disconnect(&socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        socket.setReadBufferSize(1);
     }
 
 private:
@@ -115,6 +123,32 @@ struct Rig
         b = connectClient();
         return a && b;
     }
+    // Adds `count` clients to `to`, all accepted by the server; false when one is missing.
+    bool connectClients(int count, std::vector<std::unique_ptr<Client>> &to)
+    {
+        const int before = server.clientCount();
+        for (int i = 1; i <= count; ++i) {
+            to.push_back(std::make_unique<Client>());
+            if (!to.back()->connectTo(server.listeningPort()))
+                return false;
+            // A few at a time, so the system's queue of connections waiting to be accepted
+            // never overflows.
+            if ((i % 16 == 0 || i == count) &&
+                !QTest::qWaitFor([&] { return server.clientCount() == before + i; })) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Whether the server still serves `client`.
+    bool serves(const Client &client) const
+    {
+        const auto sockets = server.findChildren<QTcpSocket *>();
+        return std::any_of(sockets.begin(), sockets.end(), [&](const QTcpSocket *socket) {
+            return socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->peerPort() == client.socket.localPort();
+        });
+    }
     // What a fresh read of the file on disk holds.
     QString stored(const char *key) const
     {
@@ -145,6 +179,11 @@ private Q_SLOTS:
     void overlongLine_data();
     void overlongLine();
     void clientThatStopsReadingIsDropped();
+    void clientLimit_data();
+    void clientLimit();
+    void nonReadersMakeRoom_data();
+    void nonReadersMakeRoom();
+    void burstToAFullHouseOfReaders();
     void vanishedClientsAreRemoved_data();
     void vanishedClientsAreRemoved();
     void storedSettings_data();
@@ -344,9 +383,7 @@ void tst_RemotePlayServer::clientThatStopsReadingIsDropped()
     Rig rig;
     QVERIFY(rig.enable());
     QVERIFY(rig.connectTwo());
-    // B stops taking anything off the network, so its answers pile up in the server.
-    QObject::disconnect(&rig.b->socket, &QTcpSocket::readyRead, nullptr, nullptr);
-    rig.b->socket.setReadBufferSize(1);
+    rig.b->stopReading();
 
     const int burst = 20000;
     int sent = 0;
@@ -359,6 +396,185 @@ void tst_RemotePlayServer::clientThatStopsReadingIsDropped()
     QTRY_COMPARE(rig.server.findChildren<QTcpSocket *>().size(), 1);
     QVERIFY(rig.errors.isEmpty());
     QCOMPARE(rig.a->lines.count("PLAY0"), sent);
+}
+
+void tst_RemotePlayServer::clientLimit_data()
+{
+    QTest::addColumn<int>("leaving"); // clients that go before the newcomer connects
+    QTest::newRow("full: the newcomer is closed") << 0;
+    QTest::newRow("a place set free is taken again") << 1;
+}
+
+void tst_RemotePlayServer::clientLimit()
+{
+    QFETCH(int, leaving);
+    Rig rig;
+    QVERIFY(rig.enable());
+    std::vector<std::unique_ptr<Client>> clients;
+    QVERIFY(rig.connectClients(RemotePlayServer::MaxClients, clients));
+    for (int i = 0; i < leaving; ++i)
+        clients[i]->socket.disconnectFromHost();
+    QTRY_COMPARE(rig.server.clientCount(), RemotePlayServer::MaxClients - leaving);
+
+    auto newcomer = std::make_unique<Client>();
+    QVERIFY(newcomer->connectTo(rig.server.listeningPort()));
+    if (leaving == 0) {
+        QTRY_COMPARE(newcomer->socket.state(), QAbstractSocket::UnconnectedState);
+        // Its socket is gone on the server's side too.
+        QTRY_COMPARE(rig.server.findChildren<QTcpSocket *>().size(), RemotePlayServer::MaxClients);
+    } else {
+        QTRY_COMPARE(rig.server.clientCount(), RemotePlayServer::MaxClients);
+        clients.push_back(std::move(newcomer));
+    }
+    QCOMPARE(rig.server.clientCount(), RemotePlayServer::MaxClients);
+
+    // Everyone served is still served whole.
+    clients.back()->send("P\r\n");
+    for (std::size_t i = leaving; i < clients.size(); ++i)
+        QTRY_COMPARE(clients[i]->lines, QByteArrayList{"PLAY0"});
+    if (newcomer)
+        QVERIFY(newcomer->lines.isEmpty());
+    QVERIFY(rig.errors.isEmpty());
+}
+
+void tst_RemotePlayServer::nonReadersMakeRoom_data()
+{
+    // Clients that never read: `early` ones connect first and have a head start of unsent
+    // answers over the `late` ones, which connect after it.
+    QTest::addColumn<int>("early");
+    QTest::addColumn<int>("late");
+    QTest::addColumn<bool>("fillTotal"); // the total reaches its bound before each own does
+
+    QTest::newRow("enough to fill the total")
+        << RemotePlayServer::MaxClients / 2 << RemotePlayServer::MaxClients / 2 - 1 << true;
+    QTest::newRow("too few to fill it") << 3 << 3 << false;
+}
+
+void tst_RemotePlayServer::nonReadersMakeRoom()
+{
+    QFETCH(int, early);
+    QFETCH(int, late);
+    QFETCH(bool, fillTotal);
+
+    Rig rig;
+    QVERIFY(rig.enable());
+    std::vector<std::unique_ptr<Client>> readers;
+    std::vector<std::unique_ptr<Client>> earlyOnes;
+    std::vector<std::unique_ptr<Client>> lateOnes;
+    QVERIFY(rig.connectClients(1, readers));
+    Client &reader = *readers.front();
+    QVERIFY(rig.connectClients(early, earlyOnes));
+    for (auto &client : earlyOnes)
+        client->stopReading();
+
+    const auto left = [&](const std::vector<std::unique_ptr<Client>> &group) {
+        return int(std::count_if(group.begin(), group.end(),
+                                 [&](const auto &client) { return rig.serves(*client); }));
+    };
+    // Checked after every notification; the first rule broken, with when.
+    QString broken;
+    int count = rig.server.clientCount();
+    int earlyLeft = early;
+    const auto check = [&](int sent) {
+        const int now = rig.server.clientCount();
+        if (now == count || !broken.isEmpty())
+            return;
+        const int dropped = count - now;
+        const int earlyBefore = earlyLeft;
+        count = now;
+        earlyLeft = left(earlyOnes);
+        const int lateLeft = left(lateOnes);
+        if (!rig.serves(reader))
+            broken = QStringLiteral("the reader was dropped");
+        else if (earlyLeft + lateLeft + 1 != now)
+            broken = QStringLiteral("clients counted but not served");
+        // Who read least goes first: no late client before every early one has gone.
+        else if (earlyLeft > 0 && lateLeft < int(lateOnes.size()))
+            broken = QStringLiteral("a late client went before the early ones");
+        // A notification adds a line per client, far less than any dropped client held: to
+        // bring the total back, one client is enough.
+        else if (fillTotal && earlyBefore > 0 && dropped > 1)
+            broken = QStringLiteral("%1 clients dropped at once").arg(dropped);
+        if (!broken.isEmpty()) {
+            broken += QStringLiteral(" at notification %1, %2 early and %3 late left")
+                          .arg(sent)
+                          .arg(earlyLeft)
+                          .arg(lateLeft);
+        }
+    };
+
+    // Notifications in bursts, the event loop running once between them as it does between
+    // the panel's events. Long lines, so the bounds are reached with fewer of them.
+    constexpr int Burst = 1000;
+    constexpr int MaxNotifications = 400000;
+    constexpr qint64 First = 1000000000;
+    int sent = 0;
+    qint64 peak = 0;
+    const auto flood = [&](int bursts) {
+        for (int i = 0; i < bursts; ++i) {
+            for (int k = 0; k < Burst; ++k) {
+                rig.server.notifyLoad(int(First + ++sent));
+                peak = std::max(peak, rig.server.unsentOutput());
+                check(sent);
+            }
+            QCoreApplication::processEvents();
+        }
+    };
+    // The head start: 192 KB more for each early client than for any late one.
+    flood(12);
+    QCOMPARE(rig.server.clientCount(), 1 + early);
+    QVERIFY(rig.connectClients(late, lateOnes));
+    for (auto &client : lateOnes)
+        client->stopReading();
+    count = rig.server.clientCount();
+
+    while (count > 1 && sent < MaxNotifications && broken.isEmpty())
+        flood(1);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    QCOMPARE(rig.server.clientCount(), 1);
+    QVERIFY(rig.serves(reader));
+    QCOMPARE_LE(peak, RemotePlayServer::MaxTotalUnsentOutput);
+    // One notification adds at most a line for each client: a total one short of that below the
+    // bound went over it with the next.
+    const qint64 slack = RemotePlayServer::MaxClients * 16;
+    QCOMPARE(peak > RemotePlayServer::MaxTotalUnsentOutput - slack, fillTotal);
+
+    // The reader got everything, in order.
+    QTRY_COMPARE(reader.lines.size(), sent);
+    for (int i = 0; i < sent; ++i) {
+        const QByteArray expected = "LOAD" + QByteArray::number(First + i + 1);
+        if (reader.lines.at(i) != expected)
+            QCOMPARE(reader.lines.at(i), expected);
+    }
+    QVERIFY(rig.errors.isEmpty());
+}
+
+void tst_RemotePlayServer::burstToAFullHouseOfReaders()
+{
+    Rig rig;
+    QVERIFY(rig.enable());
+    std::vector<std::unique_ptr<Client>> clients;
+    QVERIFY(rig.connectClients(RemotePlayServer::MaxClients, clients));
+
+    // Said all at once, without the event loop handing anything to the network on the way:
+    // together the clients are owed more than the total bound allows, though each one reads.
+    constexpr int Count = 9000;
+    constexpr qint64 First = 1000000000;
+    qint64 peak = 0;
+    for (int i = 1; i <= Count; ++i) {
+        rig.server.notifyLoad(int(First + i));
+        peak = std::max(peak, rig.server.unsentOutput());
+    }
+    QCOMPARE_LE(peak, RemotePlayServer::MaxTotalUnsentOutput);
+    QCOMPARE(rig.server.clientCount(), RemotePlayServer::MaxClients);
+    QByteArrayList expected;
+    for (int i = 1; i <= Count; ++i)
+        expected << "LOAD" + QByteArray::number(First + i);
+    for (const auto &client : clients) {
+        QTRY_COMPARE(client->lines.size(), Count);
+        QCOMPARE(client->lines, expected);
+    }
+    QCOMPARE(rig.server.clientCount(), RemotePlayServer::MaxClients);
 }
 
 void tst_RemotePlayServer::vanishedClientsAreRemoved_data()
@@ -378,8 +594,7 @@ void tst_RemotePlayServer::vanishedClientsAreRemoved()
 
     if (reset) {
         // Closing with unread data makes the close a reset, which the server sees as an error.
-        QObject::disconnect(&rig.a->socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        rig.a->socket.setReadBufferSize(1);
+        rig.a->stopReading();
         rig.server.notifyPlay(false);
         QTRY_COMPARE(rig.b->lines.size(), 1);
         rig.a->socket.abort();
