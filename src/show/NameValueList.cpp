@@ -77,20 +77,24 @@ bool NameValueList::saveToFile(const QString &path, QString *error) const
     return true;
 }
 
-void NameValueList::setText(QByteArrayView latin1)
+void NameValueList::setText(QByteArrayView bytes)
 {
     clear();
+    // Older versions wrote Latin-1; any of their files with a byte above 127 is, in practice,
+    // not valid UTF-8, so the whole file tells which it is.
+    const bool utf8 = bytes.isValidUtf8();
     qsizetype start = 0;
-    const qsizetype size = latin1.size();
+    const qsizetype size = bytes.size();
     while (start < size) {
-        qsizetype end = latin1.indexOf('\n', start);
+        qsizetype end = bytes.indexOf('\n', start);
         const qsizetype next = end < 0 ? size : end + 1;
         if (end < 0)
             end = size;
         qsizetype len = end - start;
-        if (len > 0 && latin1.at(start + len - 1) == '\r')
+        if (len > 0 && bytes.at(start + len - 1) == '\r')
             --len;
-        m_lines.append(QString::fromLatin1(latin1.sliced(start, len)));
+        const QByteArrayView line = bytes.sliced(start, len);
+        m_lines.append(utf8 ? QString::fromUtf8(line) : QString::fromLatin1(line));
         start = next;
     }
 }
@@ -103,10 +107,12 @@ QByteArray NameValueList::text() const
     QByteArray out;
     out.reserve(total);
     for (const QString &line : m_lines) {
-        QByteArray bytes = line.toLatin1();
-        // A line break inside a value (a file name may hold one) would split the line and could
-        // forge a key of its own: it is written as a blank.
-        bytes.replace('\r', ' ').replace('\n', ' ');
+        QByteArray bytes = line.toUtf8();
+        // A line feed inside a value (a file name may hold one) would split the line and could
+        // forge a key of its own: it is written as a blank. A lone CR never ends a line when
+        // read, so it is written as it stands: turning it into a blank could give the line the
+        // name of another one, which would then shadow it or be shadowed after a reopen.
+        bytes.replace('\n', ' ');
         out += bytes;
         out += "\r\n";
     }

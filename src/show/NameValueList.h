@@ -8,8 +8,9 @@
 
 #include <optional>
 
-// The text list every show file is kept in: one "name=value" line per entry, 8-bit (Latin-1)
-// text, CR LF line ends when saved (LF or CR LF accepted when loaded). The name is everything
+// The text list every show file is kept in: one "name=value" line per entry, UTF-8 text with CR
+// LF line ends when saved (LF or CR LF accepted when loaded; a file that is not valid UTF-8 was
+// written by an older version in Latin-1 and is read as such, byte for byte). The name is everything
 // before the first "=", the value everything after it; a line without "=" has no name and is
 // kept only so that it survives a save. Names are compared without regard to case, and when a
 // name occurs on several lines the first one counts.
@@ -29,13 +30,14 @@ public:
     // oversized file is a failed load: the list is left empty, false is returned and `error`
     // (when given) receives a reason for the operator.
     bool loadFromFile(const QString &path, QString *error = nullptr);
-    // Writes every line followed by CR LF through QSaveFile (a CR or LF inside a line is written
-    // as a blank, so no value can split its line), so an interrupted save leaves the
-    // previous file in place. False, with a reason in `error`, when anything fails.
+    // Writes every line followed by CR LF through QSaveFile (an LF inside a line is written as a
+    // blank, so no value can split its line; a lone CR stays, as loading keeps it), so an
+    // interrupted save leaves the previous file in place and every line read from a file reads
+    // back the same after a save. False, with a reason in `error`, when anything fails.
     bool saveToFile(const QString &path, QString *error = nullptr) const;
 
     // The same conversions without a file.
-    void setText(QByteArrayView latin1);
+    void setText(QByteArrayView bytes);
     QByteArray text() const;
 
     int count() const { return int(m_lines.size()); }

@@ -98,23 +98,43 @@ bool TPlaylist::LoadPlaylist()
         return false;
     }
     const std::optional<int> count = lines.intValue(QStringLiteral("nbr sequence"));
-    // Every entry needs a line of its own besides the version and the count: a larger count
-    // cannot describe this file, and would otherwise raise one message per missing entry.
-    const bool countUsable =
-        count && *count >= 0 && *count <= MaxSequenceCount && *count <= lines.count() - 2;
+    // A count beyond what anyone builds marks a damaged file: it is refused before anything
+    // is made for its entries.
+    const bool countUsable = count && *count >= 0 && *count <= MaxSequenceCount;
     if (lines.value(QStringLiteral("Version")) != QLatin1String(VersionTag) || !countUsable) {
         showError(m_path + QStringLiteral(" Not a valid PlayList file"));
         return false;
     }
     Clear();
+    QList<int> missing;
     for (int i = 1; i <= *count; ++i) {
+        const int line = lines.indexOfName(entryKey(i));
+        if (line < 0) {
+            missing << i; // told once for all below, not one box per absent line
+            continue;
+        }
         auto sequence = std::make_unique<TSequence>();
-        sequence->setFileName(lines.value(entryKey(i)));
+        sequence->setFileName(lines.valueAt(line));
         if (sequence->LoadFromFile())
             Add(sequence.release());
         else
             showError(TSequence::InvalidFileMessage(sequence->FileName()));
     }
+    if (!missing.isEmpty())
+        showError(MissingEntriesMessage(m_path, missing));
     remember(nullptr);
     return true;
+}
+
+QString TPlaylist::MissingEntriesMessage(const QString &path, const QList<int> &entries)
+{
+    constexpr qsizetype Named = 10;
+    QStringList numbers;
+    for (qsizetype i = 0; i < qMin(entries.size(), Named); ++i)
+        numbers << QString::number(entries[i]);
+    QString text = path + QStringLiteral(" does not list Sequence File ") +
+                   numbers.join(QStringLiteral(", "));
+    if (entries.size() > Named)
+        text += QStringLiteral(" and %1 more").arg(entries.size() - Named);
+    return text;
 }

@@ -58,9 +58,13 @@ public:
     // - a file without the "Tzoba_1_0" tag or a usable "nbr sequence" count shows
     //   "<path> Not a valid PlayList file" and keeps the playlist;
     // - otherwise each listed sequence that fails to load shows "<file> Not a valid sequence
-    //   file" and is left out, the others load in order, and Path() is remembered.
+    //   file" and is left out, the others load in order, and Path() is remembered. Entries the
+    //   count announces but the file does not list are told in one message
+    //   (MissingEntriesMessage).
     // True when the playlist was replaced.
     bool LoadPlaylist();
+    // "<path> does not list Sequence File 3, 4": the first ten numbers, then how many more.
+    static QString MissingEntriesMessage(const QString &path, const QList<int> &entries);
 
     // The file's lines for the current playlist.
     void WriteLines(NameValueList &lines) const;

@@ -17,7 +17,7 @@ private Q_SLOTS:
     void setValue();
     void intValue_data();
     void intValue();
-    void saveWritesLatin1CrLf();
+    void saveWritesUtf8CrLf();
     void failedLoads_data();
     void failedLoads();
     void failedSaveIsReported();
@@ -36,6 +36,11 @@ void tst_NameValueList::parse_data()
     QTest::newRow("lone cr stays in the line")
         << QByteArray("a=1\rb=2\r\n") << QStringList{"a=1\rb=2"};
     QTest::newRow("latin-1") << QByteArray("Name=Sc\xe8ne\r\n") << QStringList{"Name=Sc\u00e8ne"};
+    QTest::newRow("utf-8") << QByteArray("Name=Sc\xc3\xa8ne\r\nSeq=\xd1\x88\xd0\xbe\xd1\x83.seq\r\n")
+                           << QStringList{"Name=Sc\u00e8ne", "Seq=\u0448\u043e\u0443.seq"};
+    // One byte that UTF-8 cannot hold makes the whole file an older Latin-1 one, byte for byte.
+    QTest::newRow("latin-1 file with a utf-8 look-alike")
+        << QByteArray("a=\xc3\xa8\r\nb=\xe8\r\n") << QStringList{"a=\u00c3\u00a8", "b=\u00e8"};
     QTest::newRow("nul byte") << QByteArray("a=x\0y\n", 6)
                               << QStringList{QString("a=x") + QChar(0) + "y"};
     QTest::newRow("empty") << QByteArray() << QStringList{};
@@ -171,7 +176,7 @@ void tst_NameValueList::intValue()
     QVERIFY(!list.intValue("absent"));
 }
 
-void tst_NameValueList::saveWritesLatin1CrLf()
+void tst_NameValueList::saveWritesUtf8CrLf()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -179,7 +184,7 @@ void tst_NameValueList::saveWritesLatin1CrLf()
     NameValueList list;
     list.append("Name", QString("Sc\u00e8ne"));
     list.append("");
-    list.append("Other", QString("\u20ac"));        // outside Latin-1
+    list.append("Other", QString("\u20ac\u0448"));  // outside Latin-1
     list.append("Path", "/tmp/a\r\n1 Device=5\nb"); // must not forge a line of its own
     QString error;
     QVERIFY2(list.saveToFile(path, &error), qPrintable(error));
@@ -187,11 +192,13 @@ void tst_NameValueList::saveWritesLatin1CrLf()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(),
-             QByteArray("Name=Sc\xe8ne\r\n\r\nOther=?\r\nPath=/tmp/a  1 Device=5 b\r\n"));
+             QByteArray("Name=Sc\xc3\xa8ne\r\n\r\nOther=\xe2\x82\xac\xd1\x88\r\n"
+                        "Path=/tmp/a\r 1 Device=5 b\r\n"));
 
     NameValueList back;
     QVERIFY(back.loadFromFile(path, &error));
     QCOMPARE(back.value("name"), QString("Sc\u00e8ne"));
+    QCOMPARE(back.value("other"), QString("\u20ac\u0448"));
     QCOMPARE(back.count(), 4);
     QCOMPARE(back.indexOfName("1 Device"), -1);
 }

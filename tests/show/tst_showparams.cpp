@@ -29,6 +29,7 @@ private Q_SLOTS:
     void defaults_data();
     void defaults();
     void setShowParamNeverShadowsALine();
+    void storedValueSurvivesStrayLineBreaks();
     void saveFailureIsReported();
 };
 
@@ -148,6 +149,25 @@ void tst_ShowParams::setShowParamNeverShadowsALine()
     QVERIFY(again.StoreShowParam("Current PlayList", ""));
     QCOMPARE(readAll(params.filePath()),
              QByteArray("Version=Tzoba_1_0\r\nPlay Remote Port=15000\r\nDEVICE_TYPE3=1\r\n"));
+}
+
+// Whatever a file held, every line reads back after a save as it was read: a lone CR in a name
+// must not turn it into the name of a later line (the stored play list would come back old).
+void tst_ShowParams::storedValueSurvivesStrayLineBreaks()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ShowParams params(dir.path());
+    QVERIFY(writeFile(params.filePath(), "Version=Tzoba_1_0\r\nCurrent\rPlayList=/old.hpl\r\n"
+                                         "Current PlayList=/b.hpl\r\n"));
+    QVERIFY(params.OpenShowParams());
+    QCOMPARE(params.CurrentPlayList(), u"/b.hpl"_qs);
+    QVERIFY(params.StoreShowParam("Current PlayList", u"/показ/новый.hpl"_qs));
+
+    ShowParams again(dir.path());
+    QVERIFY(again.OpenShowParams());
+    QCOMPARE(again.CurrentPlayList(), u"/показ/новый.hpl"_qs);
+    QCOMPARE(again.lines().lines(), params.lines().lines());
 }
 
 void tst_ShowParams::saveFailureIsReported()

@@ -60,7 +60,7 @@ private:
 void tst_TEffectList::roundTripKeepsEveryField()
 {
     TEffectList list;
-    list.setName("Wall show");
+    list.setName(u"Стена show"_qs); // outside Latin-1
     list.setFileName(path("all.ebx"));
     int seed = 1;
     for (int kind = 0; kind < KindCodeCount; ++kind)
@@ -74,7 +74,7 @@ void tst_TEffectList::roundTripKeepsEveryField()
     TEffectList back;
     back.setFileName(list.FileName());
     QVERIFY2(back.LoadFromFile(&error), qPrintable(error));
-    QCOMPARE(back.Name(), QString("Wall show"));
+    QCOMPARE(back.Name(), u"Стена show"_qs);
     QCOMPARE(back.Version(), QString("Tzoba_2_0"));
     QCOMPARE(back.Count(), list.Count());
     for (int i = 0; i < list.Count(); ++i) {

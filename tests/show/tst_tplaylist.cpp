@@ -142,9 +142,22 @@ void tst_TPlaylist::acceptance_data()
         << QByteArray("nbr sequence=2\r\nsequence file 2=@a\r\nVERSION=Tzoba_1_0\r\n"
                       "Sequence File 1=@b\r\n")
         << true << QStringList{"B", "A"} << QStringList{};
+    // Entries the count announces but the file does not list: what is listed loads, and one
+    // message names what is not, however many there are.
     QTest::newRow("entry without its line")
         << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=2\r\nSequence File 1=@a\r\nx=y\r\n")
-        << true << QStringList{"A"} << QStringList{" Not a valid sequence file"};
+        << true << QStringList{"A"} << QStringList{"@list does not list Sequence File 2"};
+    QTest::newRow("fewer entries than the count")
+        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=5\r\nSequence File 3=@c\r\n"
+                      "Sequence File 1=@a\r\n")
+        << true << QStringList{"A", "C"} << QStringList{"@list does not list Sequence File 2, 4, 5"};
+    QTest::newRow("largest count, one entry")
+        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=10000\r\nSequence File 1=@b\r\n")
+        << true << QStringList{"B"}
+        << QStringList{"@list does not list Sequence File 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 and 9989 more"};
+    QTest::newRow("count beyond any playlist")
+        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=10001\r\nSequence File 1=@a\r\n")
+        << false << before << invalid;
     QTest::newRow("sequence tag refused")
         << QByteArray("Version=Tzoba_2_0\r\nnbr sequence=1\r\nSequence File 1=@a\r\n") << false
         << before << invalid;
@@ -159,10 +172,6 @@ void tst_TPlaylist::acceptance_data()
         << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=two\r\n") << false << before << invalid;
     QTest::newRow("count negative")
         << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=-1\r\n") << false << before << invalid;
-    // One error box per missing entry would bury the operator: such a count is damage.
-    QTest::newRow("count beyond the file's lines")
-        << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=5\r\nSequence File 1=@a\r\n") << false
-        << before << invalid;
     QTest::newRow("listed file is not a sequence")
         << QByteArray("Version=Tzoba_1_0\r\nnbr sequence=1\r\nSequence File 1=@list\r\n") << true
         << QStringList{} << QStringList{"@list Not a valid sequence file"};

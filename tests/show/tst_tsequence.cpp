@@ -98,18 +98,18 @@ void tst_TSequence::roundTrip()
 {
     TSequence seq;
     buildTimeline(seq);
-    seq.setName("Main");
+    seq.setName(u"Главная"_qs); // names and paths outside Latin-1 come back whole
     seq.setDuration(95);
-    seq.setFileName(path("main.seq"));
+    seq.setFileName(m_dir.filePath(u"шоу.seq"_qs));
     seq.Effect(3)->setEffectKind(DoublePip);
     seq.Effect(3)->set(TEffect::ParamR, 17);
-    seq.Effect(4)->setName("Fade=in");
+    seq.Effect(4)->setName(u"Fade=in 淡入"_qs);
     QVERIFY(seq.SaveToFile());
 
     TSequence back;
     back.setFileName(seq.FileName());
     QVERIFY(back.LoadFromFile());
-    QCOMPARE(back.Name(), QString("Main"));
+    QCOMPARE(back.Name(), u"Главная"_qs);
     QCOMPARE(back.Duration(), 95);
     QCOMPARE(back.Version(), QString("Tzoba_2_0"));
     QCOMPARE(back.Effects().Count(), seq.Effects().Count());

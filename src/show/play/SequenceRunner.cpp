@@ -8,6 +8,7 @@
 #include "show/TSequence.h"
 
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -331,8 +332,11 @@ void SequenceRunner::trigger(int slot, const TEffect &e)
     m_taken[size_t(n)] = m_effect[size_t(n)];
     // A take that comes late gets what is left of the transition, but never less than half a
     // second.
-    const int left = e.startTime() + e.duration() - m_time;
-    quint32 transition = quint32(left > ShortestTransition - 1 ? left : ShortestTransition);
+    // Counted in 64 bits: a damaged file may hold any start and duration.
+    const qint64 left = qint64(e.startTime()) + e.duration() - m_time;
+    quint32 transition =
+        left >= ShortestTransition ? quint32(qMin<qint64>(left, std::numeric_limits<quint32>::max()))
+                                   : quint32(ShortestTransition);
     if (isDuna(n)) {
         TDuna_d &duna = *dunaOf(n);
         duna.write(Duna::FADDUR, transition);
@@ -414,6 +418,8 @@ int SequenceRunner::nextUntaken(int slot, int from) const
     const TEffect *e = effect(index);
     if (index == 0 || index != m_taken[size_t(slot)] || !e)
         return index;
+    if (e->startTime() == std::numeric_limits<int>::max())
+        return 0; // nothing can start after it
     return m_sequence->NextEffect(slot, e->startTime() + 1);
 }
 

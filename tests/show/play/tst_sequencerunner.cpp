@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 using R = SequenceRunner;
@@ -56,7 +57,7 @@ struct Rig
     void connect(Driver &d, int n)
     {
         d.setTag(n);
-        d.OnSentString = [this, n, &d](QObject *, int) { sent[size_t(n)] << d.sentString(); };
+        d.OnSentString.take(this, [this, n, &d](QObject *, int) { sent[size_t(n)] << d.sentString(); });
         d.setForceConn(true);
         d.ConnectionTick();
         QVERIFY(d.Connected());
@@ -209,18 +210,27 @@ void tst_SequenceRunner::busyWarningOnlyFromButton()
 // than half a second, and 255 for a holding effect however late.
 void tst_SequenceRunner::transitionTimeOfTake_data()
 {
+    QTest::addColumn<int>("start");
     QTest::addColumn<int>("duration");
     QTest::addColumn<bool>("late"); // taken one tenth after its start
     QTest::addColumn<QByteArray>("effdur");
-    QTest::newRow("on time") << 10 << false << QByteArray("10eD");
-    QTest::newRow("short on time") << 3 << false << QByteArray("5eD");
-    QTest::newRow("late") << 10 << true << QByteArray("9eD");
-    QTest::newRow("late, four left") << 5 << true << QByteArray("5eD");
-    QTest::newRow("holding late") << 255 << true << QByteArray("255eD");
+    QTest::newRow("on time") << 0 << 10 << false << QByteArray("10eD");
+    QTest::newRow("short on time") << 0 << 3 << false << QByteArray("5eD");
+    QTest::newRow("late") << 0 << 10 << true << QByteArray("9eD");
+    QTest::newRow("late, four left") << 0 << 5 << true << QByteArray("5eD");
+    QTest::newRow("holding late") << 0 << 255 << true << QByteArray("255eD");
+    // A damaged file may hold any times: what is left is counted without overflow.
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    QTest::newRow("longest") << 0 << Max << false << QByteArray("2147483647eD");
+    QTest::newRow("longest, late") << 0 << Max << true << QByteArray("2147483646eD");
+    QTest::newRow("most negative duration") << 0 << Min << false << QByteArray("5eD");
+    QTest::newRow("most negative duration, late") << 0 << Min << true << QByteArray("5eD");
 }
 
 void tst_SequenceRunner::transitionTimeOfTake()
 {
+    QFETCH(int, start);
     QFETCH(int, duration);
     QFETCH(bool, late);
     QFETCH(QByteArray, effdur);
@@ -229,7 +239,7 @@ void tst_SequenceRunner::transitionTimeOfTake()
     TRivo_d &d = rig.addRivo(1);
     TSequence seq;
     seq.setDuration(3);
-    addEffect(seq, 1, Effects::Fading, 2, 0, duration);
+    addEffect(seq, 1, Effects::Fading, 2, start, duration);
     rig.start(seq);
 
     rig.ticks(1);
@@ -570,6 +580,7 @@ void tst_SequenceRunner::detachStopsFollowingDevices()
 void tst_SequenceRunner::endToEndWithSimulatedMixer()
 {
     devsim::RivoDevice device;
+    device.setRecording(true);
     devsim::TcpEndpoint endpoint(&device);
     QString error;
     QVERIFY2(endpoint.open(&error), qPrintable(error));
