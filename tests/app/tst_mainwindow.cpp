@@ -291,12 +291,26 @@ void prepareSlots(W &w)
     }
 }
 
-void disconnectSlots(W &w)
+// A started main window on a show folder of its own, with the slots above.
+struct ReadySlots
 {
-    TForm_Configuration &config = *w.configuration();
-    for (int n = 1; n <= 3; ++n)
-        config.usedDevice(n)->setForceConn(false);
-}
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    W w{dir.path(), QElapsedTimer()};
+
+    ReadySlots()
+    {
+        w.startUp();
+        while (!w.startupFinished())
+            w.runStep();
+        prepareSlots(w);
+    }
+    ~ReadySlots()
+    {
+        for (int n = 1; n <= 3; ++n)
+            w.configuration()->usedDevice(n)->setForceConn(false);
+    }
+};
 
 QByteArray eventName(const char *property)
 {
@@ -388,12 +402,8 @@ void tst_MainWindow::driverEventsFollowThePage()
 {
     QFETCH(QList<int>, pages);
     QFETCH(bool, playing);
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-    W w(dir.path(), QElapsedTimer());
-    w.startUp();
-    runAllSteps(w);
-    prepareSlots(w);
+    ReadySlots rig;
+    W &w = rig.w;
     TForm_Configuration &config = *w.configuration();
     TRivo_main *panel = w.rivoMain();
     QVERIFY(config.IsDeviceActive(1) && config.IsDeviceActive(2) && config.IsDeviceActive(3));
@@ -439,7 +449,6 @@ void tst_MainWindow::driverEventsFollowThePage()
     }
     if (playing)
         runner.Unload();
-    disconnectSlots(w);
 }
 
 // A selected mixer that loses its link is deselected by the refresh its own ready event runs:
@@ -447,12 +456,8 @@ void tst_MainWindow::driverEventsFollowThePage()
 // the driver's state events back.
 void tst_MainWindow::selectedMixerLosingItsLinkIsHandedBack()
 {
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-    W w(dir.path(), QElapsedTimer());
-    w.startUp();
-    runAllSteps(w);
-    prepareSlots(w);
+    ReadySlots rig;
+    W &w = rig.w;
     w.pageControl()->setCurrentIndex(W::Settings);
     TRivo_main *panel = w.rivoMain();
     panel->setSelected(1, true);
@@ -468,7 +473,6 @@ void tst_MainWindow::selectedMixerLosingItsLinkIsHandedBack()
     QVERIFY(mixer->OnReady.isHeldBy(w.configuration()));
     QVERIFY(mixer->OnConnected.isHeldBy(w.configuration()));
     QVERIFY(!mixer->onChange(Rivo::ICHM));
-    disconnectSlots(w);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -2,6 +2,7 @@
 #include "show/TPlaylist.h"
 #include "show/TSequence.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void acceptance();
     void unreadableFileIsSilent();
     void failedSaveIsNotRemembered();
+    void namesOutsideLatin1();
 };
 
 void tst_TPlaylist::displayLine()
@@ -229,6 +231,37 @@ void tst_TPlaylist::failedSaveIsNotRemembered()
 
     show.playlist.setPath(QString());
     QVERIFY(!show.playlist.SavePlaylist());
+}
+
+// A sequence saved as шоу.seq in a folder named показ, listed by a playlist of that folder: the
+// playlist, the sequence and the remembered playlist path all come back after a restart.
+void tst_TPlaylist::namesOutsideLatin1()
+{
+    Show show;
+    QVERIFY(QDir(show.dir.path()).mkdir(u"показ"_qs));
+    const QString folder = show.file(u"показ"_qs);
+    auto *seq = new TSequence;
+    seq->setName(u"Шоу 一"_qs);
+    seq->setDuration(30);
+    seq->setFileName(folder + u"/шоу.seq"_qs);
+    QVERIFY(seq->SaveToFile());
+    show.playlist.Add(seq);
+    show.playlist.setPath(folder + u"/список.hpl"_qs);
+    QVERIFY(show.playlist.SavePlaylist());
+
+    ShowParams reopened(show.dir.path());
+    QVERIFY(reopened.OpenShowParams());
+    QCOMPARE(reopened.CurrentPlayList(), show.playlist.Path());
+    TPlaylist again(&reopened);
+    QStringList messages;
+    again.OnError = [&](const QString &text) { messages << text; };
+    again.setPath(reopened.CurrentPlayList());
+    QVERIFY(again.LoadPlaylist());
+    QCOMPARE(messages, QStringList{});
+    QCOMPARE(again.Count(), 1);
+    QCOMPARE(again.Items(0)->Name(), u"Шоу 一"_qs);
+    QCOMPARE(again.Items(0)->FileName(), folder + u"/шоу.seq"_qs);
+    QCOMPARE(again.Lines(), QStringList{u" Шоу 一   -   30s"_qs});
 }
 
 QTEST_GUILESS_MAIN(tst_TPlaylist)
