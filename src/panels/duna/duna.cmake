@@ -1,0 +1,10 @@
+target_sources(scenora_panels PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DunaPanelTexts.h
+    ${CMAKE_CURRENT_LIST_DIR}/DunaPanelTexts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DunaModels.h
+    ${CMAKE_CURRENT_LIST_DIR}/DunaModels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DunaStatusTexts.h
+    ${CMAKE_CURRENT_LIST_DIR}/DunaStatusTexts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DunaUserFile.h
+    ${CMAKE_CURRENT_LIST_DIR}/DunaUserFile.cpp
+)
