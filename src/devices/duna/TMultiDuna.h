@@ -22,7 +22,7 @@ public:
     void RemoveDevice(TDuna_d *device);
     TDuna_d *device(int position) const { return static_cast<TDuna_d *>(at(position)); }
 
-    void RefreshSame();
+    void RefreshSame() override;
 
     quint32 value(Duna::Register reg) const;
     bool isOn(Duna::Register reg) const { return value(reg) != 0; }

@@ -46,6 +46,8 @@ public:
 
     void RemoveDeviceAt(int position);
     void RemoveAllDevices();
+    // Runs every relay once, so every agreement flag and event reflects the listed drivers.
+    virtual void RefreshSame() = 0;
 
     // The flag and agreement event of a link-level item.
     bool same(LinkItem item) const { return m_linkSame[size_t(item)]; }

@@ -25,7 +25,7 @@ public:
     TRivo_d *device(int position) const { return static_cast<TRivo_d *>(at(position)); }
 
     // Runs every relay once for the first mixer: recomputes every flag and raises every event.
-    void RefreshSame();
+    void RefreshSame() override;
 
     quint32 value(Rivo::Register reg) const;
     bool isOn(Rivo::Register reg) const { return value(reg) != 0; }

@@ -125,13 +125,7 @@ QStringList DunaCustomisation::inputLabelList(int count) const
 
 bool DunaCustomisation::fitsLabel(const QString &label)
 {
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < label.size(); ++i) {
-        // The second half of a surrogate pair belongs to the character before it.
-        if (!(label.at(i).isLowSurrogate() && i > 0 && label.at(i - 1).isHighSurrogate()))
-            ++characters;
-    }
-    return characters <= MaxLabelLength;
+    return LabelPrompt::fits(label);
 }
 
 NameValueList DunaCustomisation::toList() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "show/NameValueList.h"
+#include "ui/LabelPrompt.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,7 @@ struct DunaCustomisation
     static constexpr int SlotNameCount = 10; // "None", "Frame", "Logo 1" .. "Logo 8"
     static constexpr int KeyCount = InputCount + AudioCount + SlotNameCount;
     // A label or name the operator types may have up to this many characters.
-    static constexpr int MaxLabelLength = 10;
+    static constexpr int MaxLabelLength = LabelPrompt::MaxLength;
 
     std::array<QString, InputCount> inputLabels = defaultInputLabels();
     std::array<QString, AudioCount> audioLabels = defaultAudioLabels();

@@ -191,120 +191,25 @@ void TRivo_main::writePerInput(int input, Register reg, quint32 value)
 
 QWidget *TRivo_main::buildSelectors()
 {
-    auto *page = new QWidget;
-    auto *grid = new QGridLayout(page);
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        auto *box = new QCheckBox(QStringLiteral("Rivo %1").arg(slot), page);
-        box->setObjectName(QStringLiteral("CBGraphic%1").arg(slot));
-        box->setProperty("Tag", slot);
-        box->setEnabled(false); // until the configuration page reports an active Rivo slot
-        connect(box, &QCheckBox::toggled, this, [this, slot](bool on) { slotToggled(slot, on); });
-        grid->addWidget(box, (slot - 1) % 8, (slot - 1) / 8);
-        m_selectors[size_t(slot - 1)] = box;
-    }
-    auto *all = new QPushButton(QStringLiteral("Select All"), page);
-    all->setObjectName(QStringLiteral("BSelectAllKesh"));
-    connect(all, &QPushButton::clicked, this, &TRivo_main::SelectAll);
-    grid->addWidget(all, 8, 0);
-    grid->setRowStretch(9, 1);
-    grid->setColumnStretch(2, 1);
-    return page;
-}
-
-void TRivo_main::slotToggled(int slot, bool checked)
-{
-    TRivo_d *device = m_config.RivoDevice(slot);
-    if (!device)
-        return;
-    if (checked) {
-        m_multi.AddDevice(device);
-    } else {
-        m_multi.RemoveDevice(device);
-        m_config.reclaimEvents(slot);
-    }
-    m_multi.RefreshSame();
-    if (m_multi.isEmpty()) {
-        // Nothing selected: every control shows the neutral value.
-        for (int row = 0; row < Count; ++row)
-            dispatch(Register(row));
-    }
-    m_samePending = true;
-    showConnection();
-}
-
-void TRivo_main::setSelected(int slot, bool selected)
-{
-    selector(slot)->setChecked(selected);
-}
-
-bool TRivo_main::isSelected(int slot) const
-{
-    return selector(slot)->isChecked();
-}
-
-void TRivo_main::SelectAll()
-{
-    std::array<bool, SlotCount> all;
-    all.fill(true);
-    restoreSelections(all);
-}
-
-void TRivo_main::setSelectorAvailable(int slot, bool available)
-{
-    if (slot < 1 || slot > SlotCount)
-        return;
-    selector(slot)->setEnabled(available);
-    if (!available)
-        selector(slot)->setChecked(false);
-}
-
-void TRivo_main::renameSelector(int slot, const QString &name)
-{
-    if (slot >= 1 && slot <= SlotCount)
-        selector(slot)->setText(name);
-}
-
-std::array<bool, TRivo_main::SlotCount> TRivo_main::selections() const
-{
-    std::array<bool, SlotCount> selected{};
-    for (int slot = 1; slot <= SlotCount; ++slot)
-        selected[size_t(slot - 1)] = isSelected(slot);
-    return selected;
-}
-
-void TRivo_main::releaseAll()
-{
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        const QSignalBlocker block(selector(slot));
-        selector(slot)->setChecked(false);
-    }
-    const int count = m_multi.count();
-    std::vector<int> tags;
-    for (int i = 0; i < count; ++i)
-        tags.push_back(m_multi.tagAt(i));
-    m_multi.RemoveAllDevices();
-    for (int tag : tags) {
-        if (tag >= 1 && tag <= SlotCount)
-            m_config.reclaimEvents(tag);
-    }
-    showConnection();
-}
-
-// Adds every chosen slot that is still an active Rivo slot, then compares them once.
-void TRivo_main::restoreSelections(const std::array<bool, SlotCount> &selected)
-{
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (!selected[size_t(slot - 1)] || !m_config.IsDeviceActive(slot) ||
-            m_config.DeviceType(slot) != TForm_Configuration::Rivo)
-            continue;
-        if (TRivo_d *device = m_config.RivoDevice(slot))
-            m_multi.AddDevice(device);
-        const QSignalBlocker block(selector(slot));
-        selector(slot)->setChecked(true);
-    }
-    m_multi.RefreshSame();
-    m_samePending = true;
-    showConnection();
+    DeviceSelection::Family family{QStringLiteral("Rivo"), QStringLiteral("CBGraphic%1"),
+                                   QStringLiteral("BSelectAllKesh"), TForm_Configuration::Rivo,
+                                   [this](int slot) {
+                                       TRivo_d *device = m_config.RivoDevice(slot);
+                                       if (device)
+                                           m_multi.AddDevice(device);
+                                       return device != nullptr;
+                                   }};
+    m_selection = new DeviceSelection(m_config, m_multi, std::move(family));
+    m_selection->onChanged = [this] {
+        if (m_multi.isEmpty()) {
+            // Nothing selected: every control shows the neutral value.
+            for (int row = 0; row < Count; ++row)
+                dispatch(Register(row));
+        }
+        m_samePending = true;
+        showConnection();
+    };
+    return m_selection;
 }
 
 void TRivo_main::setUpdatesActive(bool active)

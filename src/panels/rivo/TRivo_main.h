@@ -1,7 +1,9 @@
 #pragma once
 
 #include "devices/rivo/TMultiRivo.h"
+#include "panels/common/DeviceSelection.h"
 #include "panels/rivo/RivoUserFile.h"
+#include "ui/LabelPrompt.h"
 #include "ui/controls/TTamponVar.h"
 
 #include <QTimer>
@@ -37,12 +39,12 @@ class TRivo_main : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int SlotCount = 16;
+    static constexpr int SlotCount = DeviceSelection::SlotCount;
     static constexpr int InputCount = 8;
     static constexpr int FrameLogoCount = 15;
     static constexpr int NoticeTicks = 30;
     static constexpr int SwitchReleaseMs = 5000;
-    static constexpr int MaxLabelLength = 10;
+    static constexpr int MaxLabelLength = LabelPrompt::MaxLength;
 
     // `folder` holds the customisation and logo timing files.
     TRivo_main(TForm_Configuration &config, const QString &folder, QWidget *parent = nullptr);
@@ -58,20 +60,27 @@ public:
     // Saves the customisation file of the program folder (failures are ignored).
     void closing();
 
-    // Device selectors.
-    QCheckBox *selector(int slot) const { return m_selectors[size_t(slot - 1)]; }
-    void setSelected(int slot, bool selected);
-    bool isSelected(int slot) const;
-    void SelectAll();
+    // Device selectors (the "Selected ..." page).
+    DeviceSelection &selection() const { return *m_selection; }
+    QCheckBox *selector(int slot) const { return m_selection->selector(slot); }
+    void setSelected(int slot, bool selected) { m_selection->setSelected(slot, selected); }
+    bool isSelected(int slot) const { return m_selection->isSelected(slot); }
+    void SelectAll() { m_selection->SelectAll(); }
     // The configuration page's hooks: the selector follows the slot's family and name.
-    void setSelectorAvailable(int slot, bool available);
-    void renameSelector(int slot, const QString &name);
+    void setSelectorAvailable(int slot, bool available)
+    {
+        m_selection->setSelectorAvailable(slot, available);
+    }
+    void renameSelector(int slot, const QString &name) { m_selection->renameSelector(slot, name); }
 
     // The page change: selections put aside while another page owns the drivers, and given
     // back (for the slots still available) when the Settings page returns.
-    std::array<bool, SlotCount> selections() const;
-    void releaseAll();
-    void restoreSelections(const std::array<bool, SlotCount> &selected);
+    std::array<bool, SlotCount> selections() const { return m_selection->selections(); }
+    void releaseAll() { m_selection->releaseAll(); }
+    void restoreSelections(const std::array<bool, SlotCount> &selected)
+    {
+        m_selection->restoreSelections(selected);
+    }
     void setUpdatesActive(bool active);
     bool updatesActive() const;
 
@@ -152,7 +161,6 @@ private:
     QWidget *buildTop();
     QWidget *buildStrip();
     QWidget *buildSelectors();
-    void slotToggled(int slot, bool checked);
     void showConnection();
     void versionNotice();
     void drawStrip();
@@ -211,7 +219,7 @@ private:
     // Widgets the views reach.
     QMenuBar *m_menuBar = nullptr;
     QTabWidget *m_tabs = nullptr;
-    std::array<QCheckBox *, SlotCount> m_selectors{};
+    DeviceSelection *m_selection = nullptr;
     QLabel *m_connection = nullptr;
     QLabel *m_imageConnected = nullptr;
     QLabel *m_imageNotConnected = nullptr;

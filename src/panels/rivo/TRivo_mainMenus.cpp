@@ -2,6 +2,7 @@
 #include "panels/rivo/TRivo_main.h"
 
 #include "panels/rivo/RivoPanelTexts.h"
+#include "ui/LabelPrompt.h"
 #include "ui/Prompts.h"
 #include "ui/controls/RegisterSlider.h"
 
@@ -229,17 +230,8 @@ QString TRivo_main::inputName(int input) const
 // Asks until the answer fits; a cancel keeps the label.
 void TRivo_main::askLabel(const QString &title, QString &label)
 {
-    for (;;) {
-        const auto answer = Prompts::instance().input(
-            this, title, QStringLiteral("Enter a new label (10 characters maximum)"), label);
-        if (!answer)
-            return;
-        if (answer->size() <= MaxLabelLength) {
-            label = *answer;
-            applyLabels();
-            return;
-        }
-    }
+    if (LabelPrompt::ask(this, title, label))
+        applyLabels();
 }
 
 void TRivo_main::renameInput(int n)
