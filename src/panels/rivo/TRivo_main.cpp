@@ -119,7 +119,7 @@ void TRivo_main::wireAggregator()
     for (int row = 0; row < Count; ++row) {
         const auto reg = Register(row);
         m_multi.onChange(reg).take(this, [this, reg](QObject *, int) { dispatch(reg); });
-        m_multi.onSame(reg).take(this, [this](QObject *, int) { m_samePending = true; });
+        m_multi.onSame(reg).take(this, [this](QObject *, int) { m_marks.setPending(); });
     }
     auto refresh = [this](QObject *, int tag) {
         if (tag >= 1 && tag <= SlotCount)
@@ -135,39 +135,28 @@ void TRivo_main::wireAggregator()
 
 void TRivo_main::dispatch(Register reg)
 {
-    for (const auto &view : m_views[reg])
-        view();
+    m_views.dispatch(reg);
 }
 
 void TRivo_main::bind(Register reg, std::function<void()> view)
 {
-    m_views[reg].push_back(std::move(view));
+    m_views.bind(reg, std::move(view));
 }
 
 void TRivo_main::markSameOn(QWidget *widget, std::initializer_list<Register> regs, int channel)
 {
-    m_marks.push_back({widget, std::vector<Register>(regs), channel});
+    m_marks.add(widget, [this, registers = std::vector<Register>(regs), channel] {
+        for (Register reg : registers) {
+            if (!(channel ? m_multi.sameChannel(reg, channel) : m_multi.same(reg)))
+                return false;
+        }
+        return true;
+    });
 }
 
-// Labels turn red where the selected mixers disagree; framed groups highlight their frame.
 void TRivo_main::repaintSame()
 {
-    m_samePending = false;
-    for (const SameMark &mark : m_marks) {
-        bool same = true;
-        for (Register reg : mark.registers)
-            same = same && (mark.channel ? m_multi.sameChannel(reg, mark.channel) : m_multi.same(reg));
-        if (auto *group = qobject_cast<QGroupBox *>(mark.widget)) {
-            if (group->property("differs").toBool() != !same) {
-                group->setProperty("differs", !same);
-                group->setStyleSheet(same ? QString()
-                                          : QStringLiteral("QGroupBox { border: 2px solid red; "
-                                                           "margin-top: 1ex; }"));
-            }
-        } else {
-            markSame(mark.widget, same);
-        }
-    }
+    m_marks.repaint();
 }
 
 RegisterSlider *TRivo_main::slider(const QString &caption, Register reg, int maximum)
@@ -201,12 +190,9 @@ QWidget *TRivo_main::buildSelectors()
                                    }};
     m_selection = new DeviceSelection(m_config, m_multi, std::move(family));
     m_selection->onChanged = [this] {
-        if (m_multi.isEmpty()) {
-            // Nothing selected: every control shows the neutral value.
-            for (int row = 0; row < Count; ++row)
-                dispatch(Register(row));
-        }
-        m_samePending = true;
+        if (m_multi.isEmpty())
+            m_views.dispatchAll(); // nothing selected: every control shows the neutral value
+        m_marks.setPending();
         showConnection();
     };
     return m_selection;
@@ -518,7 +504,7 @@ void TRivo_main::timer1Tick()
 {
     m_blinkPhase = !m_blinkPhase;
     blink();
-    if (m_samePending)
+    if (m_marks.pending())
         repaintSame();
     if (!m_updater->isHidden()) {
         if (m_noticeClosing || ++m_noticeTicks >= NoticeTicks) {

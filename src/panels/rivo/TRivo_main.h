@@ -2,6 +2,8 @@
 
 #include "devices/rivo/TMultiRivo.h"
 #include "panels/common/DeviceSelection.h"
+#include "panels/common/RegisterViews.h"
+#include "panels/common/SameMarks.h"
 #include "panels/rivo/RivoUserFile.h"
 #include "ui/LabelPrompt.h"
 #include "ui/controls/TTamponVar.h"
@@ -120,7 +122,7 @@ public:
 
     // Timer1's work, callable from tests.
     void timer1Tick();
-    bool samePending() const { return m_samePending; }
+    bool samePending() const { return m_marks.pending(); }
     QString noticeText() const;
     bool noticeShown() const;
 
@@ -137,13 +139,6 @@ public:
     std::function<void()> onExit;
 
 private:
-    struct SameMark
-    {
-        QWidget *widget;
-        std::vector<Rivo::Register> registers;
-        int channel; // 0: whole register, 1..8: that input's value
-    };
-
     // Register plumbing.
     void wireAggregator();
     void dispatch(Rivo::Register reg);
@@ -196,9 +191,8 @@ private:
     TForm_Configuration &m_config;
     QString m_folder;
     TMultiRivo m_multi;
-    std::array<std::vector<std::function<void()>>, Rivo::Count> m_views;
-    std::vector<SameMark> m_marks;
-    bool m_samePending = false;
+    RegisterViews<Rivo::Count> m_views;
+    SameMarks m_marks;
     QTimer m_timer1;
     QTimer m_switchRelease;
     bool m_blinkPhase = false;
