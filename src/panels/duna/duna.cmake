@@ -7,4 +7,7 @@ target_sources(scenora_panels PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DunaStatusTexts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DunaUserFile.h
     ${CMAKE_CURRENT_LIST_DIR}/DunaUserFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DunaChannelCache.h
+    ${CMAKE_CURRENT_LIST_DIR}/DunaChannelCache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DunaPanelContext.h
 )
