@@ -1,6 +1,7 @@
 // Menus, labels and the customisation files of the mixer control panel.
 #include "panels/rivo/TRivo_main.h"
 
+#include "panels/common/PanelMenus.h"
 #include "panels/rivo/RivoPanelTexts.h"
 #include "ui/LabelPrompt.h"
 #include "ui/Prompts.h"
@@ -30,12 +31,7 @@ constexpr int RecentMax = 10;
 // "&Files" lists the recent files after its sixth entry.
 constexpr int RecentAfter = 6;
 
-QAction *addNamed(QMenu *menu, const QString &caption, const QString &name)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(name);
-    return action;
-}
+using PanelMenus::addNamed;
 
 } // namespace
 
@@ -61,32 +57,11 @@ QAction *TRivo_main::action(const QString &name) const
 QMenu *TRivo_main::choiceMenu(QMenu *parent, const QString &title, Register reg,
                               const QList<std::pair<QString, int>> &items, const QString &name)
 {
-    QMenu *menu = parent->addMenu(title);
-    menu->setObjectName(name);
-    auto *group = new QActionGroup(menu);
-    for (int i = 0; i < items.size(); ++i) {
-        QAction *item = addNamed(menu, items[i].first, QStringLiteral("%1_%2").arg(name).arg(i));
-        item->setCheckable(true);
-        group->addAction(item);
-        item->setData(items[i].second);
-    }
-    // The check mark shows what the mixers hold, so a choice is marked when they confirm it.
-    auto view = [this, group, reg] {
-        const quint32 value = m_multi.value(reg);
-        group->setExclusive(false);
-        for (QAction *a : group->actions())
-            a->setChecked(a->data().toUInt() == value);
-        group->setExclusive(true);
-    };
-    for (QAction *item : group->actions()) {
-        const auto code = item->data().toUInt();
-        connect(item, &QAction::triggered, this, [this, reg, code, view] {
-            m_multi.write(reg, code);
-            view();
-        });
-    }
-    bind(reg, view);
-    return menu;
+    auto choice = PanelMenus::choiceMenu(
+        parent, title, name, items, [this, reg](quint32 code) { m_multi.write(reg, code); },
+        [this, reg] { return m_multi.value(reg); });
+    bind(reg, choice.view);
+    return choice.menu;
 }
 
 void TRivo_main::buildMenus()
