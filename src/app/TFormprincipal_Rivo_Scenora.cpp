@@ -2,6 +2,7 @@
 
 #include "app/PanelSize.h"
 #include "panels/config/TForm_Configuration.h"
+#include "panels/duna/TDuna_main.h"
 #include "panels/rivo/TAbout_Graphic_install.h"
 #include "panels/rivo/TRivo_main.h"
 #include "panels/show/TForm_play.h"
@@ -122,14 +123,24 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     hooks.stopPlay = [this] { m_play->stopAndReset(); };
     hooks.refreshPlaySlot = [this](int slot) { m_play->RefreshRow(slot); };
     m_rivoMain = new TRivo_main(*m_configuration, showFolder);
+    m_dunaMain = new TDuna_main(*m_configuration, showFolder);
     hooks.renameSelectors = [this](int slot, const QString &name) {
         m_play->renameSelector(slot, name);
         m_rivoMain->renameSelector(slot, name);
+        m_dunaMain->selection().renameSelector(slot, name);
     };
     hooks.setSelectorFamily = [this](int slot, ConfigurationHooks::Family family) {
         m_rivoMain->setSelectorAvailable(slot, family == ConfigurationHooks::Rivo);
+        m_dunaMain->selection().setSelectorAvailable(slot, family == ConfigurationHooks::Duna);
+    };
+    // A Duna device's inputs are named by the Duna panel's labels.
+    m_play->InputName = [this](int slot, int input) {
+        if (m_configuration->DeviceType(slot) == TForm_Configuration::Duna)
+            return input == 0 ? QStringLiteral("Black") : m_dunaMain->labels().inputLabel(quint32(input));
+        return QStringLiteral("Input %1").arg(input);
     };
     m_rivoMain->onExit = [this] { close(); };
+    m_dunaMain->onExit = [this] { close(); };
     m_rivoMain->onShowMixer = [this] {
         m_pageControl->setCurrentIndex(Settings);
         m_settingsPages->setCurrentIndex(0);
@@ -139,6 +150,11 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     for (int step = 19; step <= 21; ++step)
         m_stepActions[size_t(step)] = [this, step] { m_rivoMain->initStage(step - 19); };
     closingHandlers.push_back([this] { m_rivoMain->closing(); });
+    for (int step = 23; step <= 32; ++step)
+        m_stepActions[size_t(step)] = [this, step] { m_dunaMain->InitSettingDuna(23, step); };
+    m_stepActions[34] = [this] { m_dunaMain->InitSame(); };
+    // The Duna-range panel closes last (the other panels' handlers go before it).
+    closingHandlers.push_back([this] { m_dunaMain->closing(); });
     m_stepActions[0] = [this] { m_configuration->InitDevices(); };
     hooks.refreshAboutVersions = [this](int slot) {
         if (m_about)
@@ -157,6 +173,8 @@ TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora()
     // mixer panel lets go of them while both still exist.
     if (m_rivoMain)
         m_rivoMain->MultiRivo1().RemoveAllDevices();
+    if (m_dunaMain)
+        m_dunaMain->MultiDuna_d().RemoveAllDevices();
 }
 
 void TFormprincipal_Rivo_Scenora::buildSplash(QWidget *splash)
@@ -217,6 +235,12 @@ void TFormprincipal_Rivo_Scenora::startUp()
     rivoSheet->layout()->addWidget(m_rivoMain);
     m_rivoMain->menuBar()->hide(); // its menus join the main menu on the Settings page
     m_rivoMain->show();
+    QWidget *dunaSheet = m_settingsPages->widget(1);
+    m_dunaMain->setParent(dunaSheet);
+    dunaSheet->layout()->setContentsMargins(0, 0, 0, 0);
+    dunaSheet->layout()->addWidget(m_dunaMain);
+    m_dunaMain->menuBar()->hide();
+    m_dunaMain->show();
     m_progress->setMaximum(ProgressSteps);
     m_startupTimer.start();
 }
@@ -360,30 +384,35 @@ void TFormprincipal_Rivo_Scenora::handOverSettingsPanels(Page page)
     if (page == Sequence || page == Play || page == LiveShow || page == Softedge) {
         if (!m_selectionsAside) {
             m_rivoSelections = m_rivoMain->selections();
+            m_dunaSelections = m_dunaMain->selection().selections();
             m_selectionsAside = true;
         }
         m_rivoMain->releaseAll();
+        m_dunaMain->selection().releaseAll();
     }
     const bool settings = page == Settings || page == Embedded;
     if (settings) {
         if (m_selectionsAside) {
             m_rivoMain->restoreSelections(m_rivoSelections);
+            m_dunaMain->selection().restoreSelections(m_dunaSelections);
             m_selectionsAside = false;
         }
         m_play->stopAndReset();
         m_rivoMain->setUpdatesActive(true);
+        m_dunaMain->setUpdatesActive(true);
         mergeMenus(m_currentPanelMenu, true);
         m_rivoMain->MultiRivo1().write(Rivo::EDSEB, page == Embedded ? 1 : 0);
     } else {
         mergeMenus(m_currentPanelMenu, false);
         m_rivoMain->setUpdatesActive(false);
+        m_dunaMain->setUpdatesActive(false);
     }
 }
 
 void TFormprincipal_Rivo_Scenora::SettingsPageChange()
 {
     mergeMenus(m_currentPanelMenu, false);
-    m_currentPanelMenu = m_settingsPages->currentIndex() == 0 ? m_rivoMain->menus() : QList<QMenu *>();
+    m_currentPanelMenu = m_settingsPages->currentIndex() == 0 ? m_rivoMain->menus() : m_dunaMain->menus();
     if (m_pageControl->currentIndex() == Settings) {
         mergeMenus(m_currentPanelMenu, true);
         fitToPage(Settings);

@@ -21,6 +21,7 @@ class TForm_Configuration;
 class TForm_play;
 class TAbout_Graphic_install;
 class TRivo_main;
+class TDuna_main;
 
 // The main window: a splash screen while the panels initialise one step every 125 ms, then the
 // pages of the show (Configuration, Settings, Embedded, Softedge, Live Show, Sequence, Play).
@@ -62,6 +63,7 @@ public:
     TForm_play *play() const { return m_play; }
     TAbout_Graphic_install *about() const { return m_about; }
     TRivo_main *rivoMain() const { return m_rivoMain; }
+    TDuna_main *dunaMain() const { return m_dunaMain; }
     QAction *Sequenceur_demarrage() const { return m_stepCaption; }
     QMenu *About() const { return m_aboutMenu; }
 
@@ -116,8 +118,10 @@ private:
     TForm_play *m_play = nullptr;
     TAbout_Graphic_install *m_about = nullptr; // made at its start-up step, after the drivers
     TRivo_main *m_rivoMain = nullptr;
+    TDuna_main *m_dunaMain = nullptr;
     // Selections of the settings panels, put aside while another page owns the drivers.
     bool m_selectionsAside = false;
     std::array<bool, 16> m_rivoSelections{};
+    std::array<bool, 16> m_dunaSelections{};
     QList<QMenu *> m_currentPanelMenu;
 };

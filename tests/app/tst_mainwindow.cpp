@@ -2,6 +2,7 @@
 #include "app/TFormprincipal_Rivo_Scenora.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/config/TPanelConfig.h"
+#include "panels/duna/TDuna_main.h"
 #include "panels/rivo/TRivo_main.h"
 #include "panels/show/TForm_play.h"
 #include "show/TSequence.h"
@@ -318,7 +319,7 @@ QByteArray eventName(const char *property)
 }
 
 // Who must hold each event of each driver on `page`, with slots 1 and 2 selected on the mixer
-// panel: the panel's aggregator unless the selections are put aside (from a show page until
+// panel and slot 3 on the Duna-range panel: the panels' aggregators unless the selections are put aside (from a show page until
 // Settings or Embedded comes back), the play runner the registers its rows follow on Play, the
 // configuration page the link state and identity of every driver the aggregator does not hold,
 // and nobody the rest.
@@ -335,6 +336,15 @@ EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDri
             return names;
         }();
         return notRelayed.contains(name) ? nullptr : &w.rivoMain()->MultiRivo1();
+    }
+    if (!mixerDriver && !aside && slot == 3) {
+        static const QList<QByteArray> notRelayed = [] {
+            QList<QByteArray> names{"OnRecString", eventName("UNITY")};
+            for (int row = Duna::PADIP; row <= Duna::NTMK; ++row)
+                names << eventName(Duna::Registers[size_t(row)].name);
+            return names;
+        }();
+        return notRelayed.contains(name) ? nullptr : &w.dunaMain()->MultiDuna_d();
     }
     if (name == "OnConnected" || name == "OnReady" || name == "OnVERIchange")
         return &config;
@@ -410,6 +420,8 @@ void tst_MainWindow::driverEventsFollowThePage()
     QVERIFY(!config.IsDeviceActive(4));
     panel->setSelected(1, true);
     panel->setSelected(2, true);
+    w.dunaMain()->selection().setSelected(3, true);
+    QCOMPARE(w.dunaMain()->MultiDuna_d().count(), 1);
     QCOMPARE(wrongHolder(w, W::Configuration, false), QString());
 
     TSequence sequence;
@@ -441,6 +453,8 @@ void tst_MainWindow::driverEventsFollowThePage()
         QVERIFY(panel->MultiRivo1().same(Rivo::TAKE));
         mixer->receive("TAKE1\r\n"); // only one of the two takes: the marks say so
         QVERIFY(!panel->MultiRivo1().same(Rivo::TAKE));
+        config.DunaDevice(3)->receive("CH5\r\n");
+        QVERIFY(w.dunaMain()->inputButton(5)->isChecked());
     } else if (shown == W::Play) {
         mixer->receive("CH2\r\n");
         config.DunaDevice(3)->receive("CH4\r\n");

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "devices/duna/TMultiDuna.h"
+#include "panels/common/DeviceSelection.h"
+#include "panels/common/RegisterViews.h"
+#include "panels/common/SameMarks.h"
+#include "panels/duna/DunaChannelCache.h"
+#include "panels/duna/DunaPanelContext.h"
+#include "panels/duna/DunaUserFile.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
+class TForm_Configuration;
+
+// The remote control of the Duna-range devices: the operator selects one device or several, and
+// every control writes to all of them through one aggregator. Each control is redrawn by the
+// change event of the register it shows; a control whose devices disagree is marked in red.
+// The panel adapts its pages, bars and menus to the model the devices report.
+class TDuna_main : public QWidget, public DunaPanelContext
+{
+    Q_OBJECT
+public:
+    static constexpr int SlotCount = DeviceSelection::SlotCount;
+    static constexpr int InputCount = DunaCustomisation::InputCount;
+    static constexpr int TimerMs = 1000;
+
+    // `folder` holds the customisation file ("duna_USR.ini") and the logo timing file.
+    TDuna_main(TForm_Configuration &config, const QString &folder, QWidget *parent = nullptr);
+    ~TDuna_main() override;
+
+    TMultiDuna &MultiDuna_d() { return m_multi; }
+
+    // Start-up, stage = step - first: labels, customisation file and the rest in stages.
+    void InitSettingDuna(int first, int step);
+    // The first agreement state of every marked group.
+    void InitSame();
+    // Saves the labels to "duna_USR.ini" of the show folder (failures are ignored).
+    void closing();
+
+    // Device selection ("Selected ...").
+    DeviceSelection &selection() const { return *m_selection; }
+
+    // The page change: the one-second timer and the repaint of the marks run only while the
+    // Settings page shows the panel.
+    void setUpdatesActive(bool active);
+    bool updatesActive() const { return m_updatesActive; }
+
+    // The input bar, as its buttons do it.
+    void inputClick(int input);
+    QPushButton *inputButton(int input) const { return m_inputs[size_t(input - 1)]; }
+
+    // Labels.
+    void renameInput(int n);
+    void renameAudio(int n);
+    void renameSlot(int slot); // 1 "Frame", 2..9 "Logo 1".."Logo 8"
+    void applyLabels();
+    void setCustomisation(const DunaCustomisation &labels);
+    bool openCustomisation(const QString &path);
+    bool saveCustomisation(const QString &path);
+    QString CustomisationFile() const { return m_customisationFile; }
+
+    // The layout of a model code (kept as it is for a code the table does not know).
+    void visible_or_not_visible(quint32 dev);
+    // The one-second timer's work, callable from tests.
+    void timerTick();
+    bool timerRunning() const { return m_timer.isActive(); }
+    QString connectionText() const;
+    QString statusText(const QString &name) const;
+
+    QList<QMenu *> menus() const;
+    QMenuBar *menuBar() const { return m_menuBar; }
+    QTabWidget *tabs() const { return m_tabs; }
+    QAction *action(const QString &name) const;
+
+    // What the main window does for "Exit" and the HD15 pin window.
+    std::function<void()> onExit;
+
+    // DunaPanelContext
+    TMultiDuna &multi() override { return m_multi; }
+    void bind(Duna::Register reg, std::function<void()> view) override;
+    void markSame(QWidget *widget, std::initializer_list<Duna::Register> regs,
+                  int channel = 0) override;
+    const DunaChannelCache &channels() const override { return m_cache; }
+    const DunaCustomisation &labels() const override { return m_labels; }
+    void onLabelsChanged(std::function<void()> view) override;
+    std::optional<DunaModels::Layout> layout() const override { return m_layout; }
+    void onLayoutChanged(std::function<void()> view) override;
+
+private:
+    void wireAggregator();
+    void registerReported(Duna::Register reg);
+    void startTimer();
+    void scheduleMarks();
+
+    QWidget *buildTop();
+    QWidget *buildInputBar();
+    QWidget *buildStatusPage();
+    void buildMenus();
+    void drawInputBar();
+    void drawStatus();
+    void showConnection();
+    void applyLayout();
+    void askLabel(const QString &title, int key);
+    void menuOpen();
+    void menuSave();
+    void menuSaveAs();
+
+    TForm_Configuration &m_config;
+    QString m_folder;
+    TMultiDuna m_multi;
+    DunaChannelCache m_cache;
+    RegisterViews<Duna::Count> m_views;
+    SameMarks m_marks;
+    bool m_marksScheduled = false;
+    std::vector<std::function<void()>> m_labelViews;
+    std::vector<std::function<void()>> m_layoutViews;
+    DunaCustomisation m_labels;
+    QString m_customisationFile;
+    QString m_lastChosenFile; // the file last chosen in the open dialog
+    std::optional<DunaModels::Layout> m_layout;
+    quint32 m_layoutDev = 0; // the code whose layout is shown
+    QTimer m_timer;
+    bool m_updatesActive = false;
+    bool m_blinkPhase = false;
+
+    DeviceSelection *m_selection = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QLabel *m_connection = nullptr;
+    QLabel *m_storing = nullptr;
+    QLabel *m_logoStatus = nullptr;
+    QFrame *m_inputFrame = nullptr;
+    std::array<QPushButton *, InputCount> m_inputs{};
+    QPushButton *m_freeze = nullptr;
+    QPushButton *m_black = nullptr;
+    QWidget *m_voiceOver = nullptr;
+    std::array<QLabel *, 16> m_status{};
+    QMenu *m_filesMenu = nullptr;
+    QMenu *m_controlsMenu = nullptr;
+    QMenu *m_customizeMenu = nullptr;
+    QMenu *m_hd15Menu = nullptr;
+    QAction *m_lanStatus = nullptr;
+    QAction *m_lanSeparator = nullptr;
+    QAction *m_autoFrame = nullptr;
+    std::array<QAction *, 8> m_inputMenuItems{};
+    std::array<QAction *, 8> m_audioMenuItems{};
+};
