@@ -28,9 +28,12 @@ public:
     void information(QWidget *, const QString &text) override { messages << text; }
     bool confirm(QWidget *, const QString &text) override { return answer(text); }
     bool question(QWidget *, const QString &text) override { return answer(text); }
-    std::optional<QString> input(QWidget *, const QString &, const QString &prompt,
+    QStringList inputCaptions; // the title of every text prompt, in order
+
+    std::optional<QString> input(QWidget *, const QString &caption, const QString &prompt,
                                  const QString &) override
     {
+        inputCaptions << caption;
         messages << prompt;
         return pop(inputs, std::optional<QString>());
     }

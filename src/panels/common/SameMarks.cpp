@@ -23,6 +23,14 @@ void SameMarks::repaint()
                                           : QStringLiteral("QGroupBox { border: 2px solid red; "
                                                            "margin-top: 1ex; }"));
             }
+        } else if (mark.widget->property("sameFrame").toBool()) {
+            // A group without a caption (a bar of buttons): a red frame around it.
+            if (mark.widget->property("differs").toBool() != !same) {
+                mark.widget->setProperty("differs", !same);
+                mark.widget->setStyleSheet(
+                    same ? QString()
+                         : QStringLiteral("#%1 { border: 1px solid red; }").arg(mark.widget->objectName()));
+            }
         } else {
             markSame(mark.widget, same);
         }

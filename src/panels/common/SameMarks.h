@@ -6,7 +6,7 @@
 class QWidget;
 
 // Where a settings panel shows that the selected devices disagree: a caption turns red, a
-// framed group gets a red frame. Agreement events only mark the marks pending; the panel's
+// framed group (a QGroupBox, or a widget with the property "sameFrame") gets a red frame. Agreement events only mark the marks pending; the panel's
 // timer repaints them, so a dump of sixteen devices repaints once.
 class SameMarks
 {

@@ -317,7 +317,7 @@ QWidget *TDuna_main::buildInputBar()
 {
     m_inputFrame = new QFrame;
     m_inputFrame->setObjectName(QStringLiteral("Panel_inputs"));
-    m_inputFrame->setFrameShape(QFrame::Box);
+    m_inputFrame->setProperty("sameFrame", true);
     auto *row = new QHBoxLayout(m_inputFrame);
     for (int n = 1; n <= InputCount; ++n) {
         auto *button = new QPushButton(m_inputFrame);
