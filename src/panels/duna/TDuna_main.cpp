@@ -2,6 +2,7 @@
 
 #include "panels/config/TForm_Configuration.h"
 #include "panels/duna/DunaModels.h"
+#include "panels/duna/DunaSettingPages.h"
 #include "panels/duna/DunaPanelTexts.h"
 #include "panels/duna/DunaStatusTexts.h"
 #include "ui/controls/RegisterSlider.h"
@@ -97,6 +98,14 @@ TDuna_main::TDuna_main(TForm_Configuration &config, const QString &folder, QWidg
         showConnection();
     };
     m_tabs->addTab(m_selection, QStringLiteral("Selected ..."));
+    m_pages = std::make_unique<DunaSettingPages>(*this);
+    m_tabs->addTab(m_pages->buildInputPage(), QStringLiteral("Input"));
+    m_tabs->addTab(m_pages->buildOutputPage(), QStringLiteral("Output"));
+    m_tabs->addTab(m_pages->buildImagePage(), QStringLiteral("Image"));
+    m_tabs->addTab(m_pages->buildAudioPage(), QStringLiteral("Audio"));
+    m_voiceOver = m_pages->buildVoiceOverPage();
+    m_tabs->addTab(m_voiceOver, QStringLiteral("Voice over"));
+    m_tabs->setTabVisible(m_tabs->indexOf(m_voiceOver), false); // until a device offers it
     m_tabs->addTab(buildStatusPage(), QStringLiteral("Status"));
     layout->addWidget(m_tabs, 1);
     wireAggregator();
@@ -106,6 +115,7 @@ TDuna_main::TDuna_main(TForm_Configuration &config, const QString &folder, QWidg
 
 TDuna_main::~TDuna_main()
 {
+    // The pages' views go with the panel; nothing may run them any more.
     // The drivers outlive the panel's relays: hand them back before the aggregator goes.
     m_multi.RemoveAllDevices();
 }
@@ -174,7 +184,7 @@ void TDuna_main::wireAggregator()
         else
             unsetCursor();
     });
-    for (Register reg : {ICHM, ICHP, TITA, REFSTA})
+    for (Register reg : {ICHM, ICHP, TITA, REFSTA, PENA})
         bind(reg, [this] { drawInputBar(); });
     for (Register reg : {ICHM, IFAMM, IPSIGM, IOORM, PRGBI, UNITY, ILDM, IFDM, IINTM, ISYNCM,
                          IHPOLM, IVPOLM, REFSTA, REFFAM, REFFRQ, OFMT, OSYNC, LOFMT, DEV})
@@ -383,6 +393,8 @@ void TDuna_main::drawInputBar()
         const bool held = title && ((n == 1 && reference == 9) || (n == 8 && reference == 10));
         const QSignalBlocker block(button);
         button->setChecked(!none && (quint32(n) == main || held));
+        // An input the devices have set unused cannot be chosen.
+        button->setEnabled(none || m_cache.value(PENA, n) != 0);
         QPalette p = button->palette();
         const QColor text = !none && quint32(n) == preview ? palette().color(QPalette::Highlight)
                                                            : palette().color(QPalette::ButtonText);

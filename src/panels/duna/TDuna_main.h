@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class DunaSettingPages;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -137,6 +138,7 @@ private:
     QTimer m_timer;
     bool m_updatesActive = false;
     bool m_blinkPhase = false;
+    std::unique_ptr<DunaSettingPages> m_pages; // its views run from m_views: kept for the run
 
     DeviceSelection *m_selection = nullptr;
     QTabWidget *m_tabs = nullptr;

@@ -3,3 +3,4 @@ scenora_add_test(tst_dunamodels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dunamodels
 scenora_add_test(tst_dunastatustexts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dunastatustexts.cpp LIBS scenora_panels)
 scenora_add_test(tst_dunauserfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dunauserfile.cpp LIBS scenora_panels)
 scenora_add_test(tst_tduna_main SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_tduna_main.cpp LIBS scenora_panels)
+scenora_add_test(tst_dunasettingpages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dunasettingpages.cpp LIBS scenora_panels)

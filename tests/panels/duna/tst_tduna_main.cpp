@@ -98,6 +98,7 @@ struct Panel
     {
         panel->selection().setSelected(1, true);
         panel->selection().setSelected(2, true);
+        feed(report(PCHAN, 0) + report(PENA, 1)); // every input in use
         sent.clear();
     }
     void feed(const QByteArray &text)
@@ -183,6 +184,9 @@ void tst_TDuna_main::inputBarAsksAndShowsWhatTheDevicesHold()
     QVERIFY(!p.panel->inputButton(1)->isChecked());
     p.feed(report(TITA, 1) + report(REFSTA, 10));
     QVERIFY(p.panel->inputButton(8)->isChecked()); // a title held on the seamless input
+    p.feed(report(PCHAN, 4) + report(PENA, 0));
+    QVERIFY(!p.panel->inputButton(4)->isEnabled()); // an unused input cannot be chosen
+    QVERIFY(p.panel->inputButton(5)->isEnabled());
 }
 
 void tst_TDuna_main::disagreementFramesTheInputBar()
