@@ -71,7 +71,7 @@ const StartValues &StartValues::duna()
             {32, {ALEV, ABALANCE}},
             // Both inputs on 1, effects available with a one-second fade, every logo/frame
             // slot empty.
-            {1, {ICHM, ICHP, EFFAV, LEMPTY}},
+            {1, {ICHM, ICHP, EFFAV, LEMPTY, PENA}},
             {10, {FADDUR}},
             // XGA at 60 Hz.
             {2, {OFMT}},

@@ -25,6 +25,12 @@ public:
 private:
     static int column(Duna::Register reg); // -1 when not cached
     static constexpr int Columns = 8;      // PENA PLOAD PRGBI PISTD PPROC ALEV ABALANCE LDYSPLAY
-    std::array<std::array<quint32, Channels>, Columns> m_values{};
+    // An input counts as used until the devices say otherwise, so an input never reported
+    // (a device reports the channel it has selected) can still be chosen.
+    std::array<std::array<quint32, Channels>, Columns> m_values = [] {
+        std::array<std::array<quint32, Channels>, Columns> values{};
+        values[0].fill(1);
+        return values;
+    }();
     std::array<std::array<quint32, Channels>, LogoSlots> m_logo{};
 };

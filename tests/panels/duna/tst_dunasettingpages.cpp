@@ -246,7 +246,7 @@ void tst_DunaSettingPages::controlsWriteTheirRegisters_data()
     QTest::newRow("untick Used of input 4")
         << allUsed << QList<bool>{} << click("CheckBox_PENA_4") << QStringList{"4PC", "0PE"};
     QTest::newRow("tick Used of input 2 by keyboard")
-        << QByteArray() << QList<bool>{}
+        << QByteArray("PCH2\r\nPEN0\r\n") << QList<bool>{}
         << Action([](Fixture &f) { QTest::keyClick(f.child("CheckBox_PENA_2"), Qt::Key_Space); })
         << QStringList{"2PC", "1PE"};
     QTest::newRow("signal type of input 3")
