@@ -14,6 +14,10 @@ private Q_SLOTS:
     void saveWritesTheSavableRegisters();
     void loadIsPacedByEchoes();
     void unreadableFileSetsTheErrorFlag();
+    void nextLineSetByHand_data();
+    void nextLineSetByHand();
+    void overlongLines_data();
+    void overlongLines();
     void roundTripThroughADevice();
 
 private:
@@ -121,6 +125,7 @@ void tst_RivoMiniConfig::roundTripThroughADevice()
     QVERIFY(source.setPropertyVarSaveMiniConfigToFile(path("show.cfg")));
 
     devsim::RivoDevice device;
+    device.setRecording(true);
     devsim::TcpEndpoint endpoint(&device);
     QString error;
     QVERIFY2(endpoint.open(&error), qPrintable(error));
@@ -151,6 +156,70 @@ void tst_RivoMiniConfig::roundTripThroughADevice()
     }
     QCOMPARE(device.value(ALEV, 7), 70u);
     QCOMPARE(device.value(MTRXMOD), 1u);
+}
+
+void tst_RivoMiniConfig::nextLineSetByHand_data()
+{
+    QTest::addColumn<quint32>("nextLine");
+    QTest::addColumn<quint32>("progress");
+    QTest::addColumn<bool>("loading");
+    QTest::newRow("second line again") << 1u << 66u << true;
+    QTest::newRow("at the end") << 3u << 100u << false;
+    // The progress is a percentage, also when the next line was set past the end.
+    QTest::newRow("past the end") << 4u << 100u << false;
+    QTest::newRow("largest line number") << 4294967295u << 100u << false;
+}
+
+// The next line to send can be set while a file plays; the echo of the awaited register then
+// sends that line, or ends the load when there is none.
+void tst_RivoMiniConfig::nextLineSetByHand()
+{
+    QFETCH(quint32, nextLine);
+    QFETCH(quint32, progress);
+    QFETCH(bool, loading);
+    {
+        QFile f(path("three.cfg"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("240fr\r\n3PC\r\n7zz\r\n");
+    }
+    TRivo_d d;
+    d.setPropertyVarLoadMiniConfigToFile(path("three.cfg"));
+    QCOMPARE(d.PropertyVarNroLigneMiniConfigOfFile(), 33u);
+    d.setPropertyVarNroLigneMiniConfigOfFile(nextLine);
+    d.receive("BFCR240\r\n");
+    QCOMPARE(d.PropertyVarNroLigneMiniConfigOfFile(), progress);
+    QCOMPARE(d.miniConfigLoading(), loading);
+}
+
+void tst_RivoMiniConfig::overlongLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("refused");
+    const QByteArray longest = QByteArray(251, '0') + "240fr"; // 256 characters
+    QTest::newRow("longest line") << longest + "\r\n" << false;
+    QTest::newRow("longest line without its line end") << longest << false;
+    // More than a command can be: sending it would overflow a datagram or hold a serial link.
+    QTest::newRow("one character more") << "0" + longest + "\r\n" << true;
+    QTest::newRow("after good lines") << "240fr\r\n3PC\r\n" + QByteArray(70000, '1') + "fr\r\n"
+                                      << true;
+}
+
+// A file with a line far longer than any command is no snapshot: it is refused as a whole,
+// before anything is sent.
+void tst_RivoMiniConfig::overlongLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, refused);
+    {
+        QFile f(path("long.cfg"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    TRivo_d d;
+    d.setPropertyVarLoadMiniConfigToFile(path("long.cfg"));
+    QCOMPARE(d.miniConfigError(), refused);
+    QVERIFY(!d.miniConfigLoading());
+    QCOMPARE(d.PropertyVarNroLigneMiniConfigOfFile(), refused ? 0u : 100u);
 }
 
 QTEST_GUILESS_MAIN(tst_RivoMiniConfig)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <utility>
+
 using namespace Rivo;
 
 namespace {
@@ -71,6 +73,13 @@ void TRivo_d::setPropertyVarLoadMiniConfigToFile(const QString &fileName)
     m_miniLines = text.split('\n');
     if (!m_miniLines.isEmpty() && m_miniLines.last().isEmpty())
         m_miniLines.removeLast(); // the line end of the last line opens no new one
+    for (const QByteArray &line : std::as_const(m_miniLines)) {
+        if (line.size() > MaxMiniConfigLine) {
+            m_miniLines.clear();
+            m_miniError = true;
+            return;
+        }
+    }
     m_miniNextLine = 0;
     m_miniLoading = true;
     sendNextMiniConfigLine();
@@ -92,6 +101,7 @@ void TRivo_d::sendNextMiniConfigLine()
     }
     if (m_miniNextLine >= count)
         m_miniLoading = false;
-    m_miniProgress = count == 0 ? 100 : quint32(quint64(m_miniNextLine) * 100 / count);
+    // A percentage: a next line set past the end reads as done, not as a figure above 100.
+    m_miniProgress = count == 0 ? 100 : quint32(quint64(qMin(m_miniNextLine, count)) * 100 / count);
     raise(OnVarNroLigneMiniConfigOfFile);
 }

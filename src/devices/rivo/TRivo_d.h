@@ -41,7 +41,10 @@ public:
     bool AccessRegister(bool read, int index, quint32 &valueOut, quint32 newValue);
 
     // Mini-configuration files: the savable registers written as the commands that set them,
-    // played back into a device one line per echo.
+    // played back into a device one line per echo. A line is one command of a few characters:
+    // a far longer one is no command, and sending it would tie up a serial link for seconds or
+    // overflow a UDP datagram, so a file holding one is refused like an unreadable one.
+    static constexpr qsizetype MaxMiniConfigLine = 256;
     // Writes the snapshot; false (and the error flag) when the file cannot be written. The
     // stored PCHAN is 8 afterwards, until the device reports it again.
     bool setPropertyVarSaveMiniConfigToFile(const QString &fileName);
