@@ -475,7 +475,11 @@ void TDuna_main::drawStatus()
     auto show = [this](StatusLine line, const QString &text, bool visible = true) {
         QLabel *label = m_status[size_t(line)];
         label->setText(T::plainText(text));
-        label->setVisible(visible);
+        // A line that does not apply goes with its caption.
+        if (auto *form = qobject_cast<QFormLayout *>(label->parentWidget()->layout()))
+            form->setRowVisible(label, visible);
+        else
+            label->setVisible(visible);
     };
     show(MainInput, s.mainInput);
     show(Format, s.format.text, s.format.visible);
