@@ -19,6 +19,7 @@
 
 class DunaSettingPages;
 class QAction;
+class RecentFiles;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -87,6 +88,8 @@ public:
     QMenuBar *menuBar() const { return m_menuBar; }
     QTabWidget *tabs() const { return m_tabs; }
     QAction *action(const QString &name) const;
+    // The most recently used *.kvd files, newest first.
+    QStringList recentFiles() const;
 
     // What the main window does for "Exit" and the HD15 pin window.
     std::function<void()> onExit;
@@ -153,6 +156,7 @@ private:
     QWidget *m_voiceOver = nullptr;
     std::array<QLabel *, 16> m_status{};
     QMenu *m_filesMenu = nullptr;
+    RecentFiles *m_recent = nullptr;
     QMenu *m_controlsMenu = nullptr;
     QMenu *m_customizeMenu = nullptr;
     QMenu *m_hd15Menu = nullptr;

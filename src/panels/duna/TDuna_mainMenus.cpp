@@ -2,6 +2,7 @@
 #include "panels/duna/TDuna_main.h"
 
 #include "panels/common/PanelMenus.h"
+#include "panels/common/RecentFiles.h"
 #include "ui/LabelPrompt.h"
 #include "ui/Prompts.h"
 
@@ -55,6 +56,14 @@ void TDuna_main::buildMenus()
             &QAction::triggered, this, &TDuna_main::menuSave);
     connect(addNamed(m_filesMenu, QStringLiteral("Save as"), QStringLiteral("Duna_SaveAs")),
             &QAction::triggered, this, &TDuna_main::menuSaveAs);
+    // The recent files are listed after the first four entries.
+    m_recent = new RecentFiles(m_filesMenu, 4, QStringLiteral("kvd"), [this](const QString &path) {
+        if (!openCustomisation(path))
+            return false;
+        m_customisationFile = path;
+        m_lastChosenFile = path;
+        return true;
+    });
     m_filesMenu->addSeparator();
     connect(addNamed(m_filesMenu, QStringLiteral("Exit"), QStringLiteral("Duna_Exit")),
             &QAction::triggered, this, [this] {
@@ -251,6 +260,7 @@ void TDuna_main::menuOpen()
         return;
     m_lastChosenFile = path;
     m_customisationFile = path;
+    m_recent->remember(path);
     // An incomplete file leaves the labels as they are.
     openCustomisation(path);
 }
@@ -276,7 +286,13 @@ void TDuna_main::menuSaveAs()
         path += QStringLiteral(".kvd");
     m_customisationFile = path;
     m_lastChosenFile = path;
+    m_recent->remember(path);
     menuSave();
+}
+
+QStringList TDuna_main::recentFiles() const
+{
+    return m_recent->files();
 }
 
 // --- start-up and closing -----------------------------------------------------------------------

@@ -30,6 +30,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
+class RecentFiles;
 class RegisterSlider;
 class TForm_Configuration;
 
@@ -117,8 +118,7 @@ public:
     QString customisationPath() const { return m_customPath; }
     const RivoLogoTiming &logoTiming() const { return m_logoTiming; }
     // The most recently used *.kvr files, newest first.
-    static QStringList recentFiles();
-    static void rememberFile(const QString &path);
+    QStringList recentFiles() const;
 
     // Timer1's work, callable from tests.
     void timer1Tick();
@@ -185,7 +185,6 @@ private:
     void menuOpen();
     void menuSave();
     void menuSaveAs();
-    void fillRecentFiles();
     void storeCommand();
 
     TForm_Configuration &m_config;
@@ -276,6 +275,6 @@ private:
     QMenu *m_customizeMenu = nullptr;
     QMenu *m_settingsMenu = nullptr;
     QActionGroup *m_portGroup = nullptr;
-    QList<QAction *> m_recentActions;
+    RecentFiles *m_recent = nullptr;
     std::vector<std::function<void()>> m_labelViews; // re-run by applyLabels
 };

@@ -2,6 +2,7 @@
 #include "panels/rivo/TRivo_main.h"
 
 #include "panels/common/PanelMenus.h"
+#include "panels/common/RecentFiles.h"
 #include "panels/rivo/RivoPanelTexts.h"
 #include "ui/LabelPrompt.h"
 #include "ui/Prompts.h"
@@ -25,9 +26,6 @@ namespace {
 
 const QString UserFileName = QStringLiteral("Rivo_USR.ini");
 const QString LogoFileName = QStringLiteral("Rivo_LOGO.ini");
-const QString RecentGroup = QStringLiteral("OpenSaveMRU/kvr");
-const QString RecentOrder = QStringLiteral("MRUlist");
-constexpr int RecentMax = 10;
 // "&Files" lists the recent files after its sixth entry.
 constexpr int RecentAfter = 6;
 
@@ -82,7 +80,15 @@ void TRivo_main::buildMenus()
         if (onExit)
             onExit();
     });
-    connect(m_filesMenu, &QMenu::aboutToShow, this, &TRivo_main::fillRecentFiles);
+    m_recent = new RecentFiles(m_filesMenu, RecentAfter, QStringLiteral("kvr"), [this](const QString &path) {
+        if (openCustomisation(path)) {
+            m_customPath = path;
+            return true;
+        }
+        Prompts::instance().error(this, QStringLiteral("%1 is not a customization file of this program.")
+                                            .arg(QDir::toNativeSeparators(path)));
+        return false;
+    });
 
     m_modeMenu = m_menuBar->addMenu(QStringLiteral("Mode"));
     m_modeMenu->setObjectName(QStringLiteral("Mode1"));
@@ -346,7 +352,7 @@ void TRivo_main::menuOpen()
         return;
     }
     m_customPath = path;
-    rememberFile(path);
+    m_recent->remember(path);
 }
 
 void TRivo_main::menuSave()
@@ -369,76 +375,13 @@ void TRivo_main::menuSaveAs()
     if (!path.endsWith(QStringLiteral(".kvr"), Qt::CaseInsensitive))
         path += QStringLiteral(".kvr");
     m_customPath = path;
-    rememberFile(path);
+    m_recent->remember(path);
     menuSave();
 }
 
-// The recent files are kept as the order of their letters ("MRUlist") and one value per letter.
-QStringList TRivo_main::recentFiles()
+QStringList TRivo_main::recentFiles() const
 {
-    QSettings settings;
-    settings.beginGroup(RecentGroup);
-    QStringList files;
-    const QString order = settings.value(RecentOrder).toString();
-    for (QChar letter : order) {
-        const QString path = settings.value(QString(letter)).toString();
-        if (!path.isEmpty() && !files.contains(path))
-            files << path;
-    }
-    return files;
-}
-
-void TRivo_main::rememberFile(const QString &path)
-{
-    QStringList files = recentFiles();
-    files.removeAll(path);
-    files.prepend(path);
-    while (files.size() > RecentMax)
-        files.removeLast();
-    QSettings settings;
-    settings.remove(RecentGroup);
-    settings.beginGroup(RecentGroup);
-    QString order;
-    for (int i = 0; i < files.size(); ++i) {
-        const QChar letter(QLatin1Char(char('a' + i)));
-        order += letter;
-        settings.setValue(QString(letter), files[i]);
-    }
-    settings.setValue(RecentOrder, order);
-}
-
-void TRivo_main::fillRecentFiles()
-{
-    for (QAction *old : std::as_const(m_recentActions)) {
-        m_filesMenu->removeAction(old);
-        old->deleteLater();
-    }
-    m_recentActions.clear();
-    const QStringList files = recentFiles();
-    if (files.isEmpty())
-        return;
-    const QList<QAction *> entries = m_filesMenu->actions();
-    QAction *before = entries.size() > RecentAfter ? entries[RecentAfter] : nullptr;
-    for (const QString &path : files) {
-        auto *item = new QAction(path, m_filesMenu);
-        item->setToolTip(path);
-        item->setStatusTip(path);
-        connect(item, &QAction::triggered, this, [this, path] {
-            if (openCustomisation(path)) {
-                m_customPath = path;
-                rememberFile(path);
-            } else {
-                Prompts::instance().error(this, QStringLiteral("%1 is not a customization file of this program.")
-                                                    .arg(QDir::toNativeSeparators(path)));
-            }
-        });
-        m_filesMenu->insertAction(before, item);
-        m_recentActions << item;
-    }
-    auto *separator = new QAction(m_filesMenu);
-    separator->setSeparator(true);
-    m_filesMenu->insertAction(before, separator);
-    m_recentActions << separator;
+    return m_recent->files();
 }
 
 // --- start-up and closing ----------------------------------------------------------------------

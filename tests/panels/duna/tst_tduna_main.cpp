@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,11 @@ class tst_TDuna_main : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true); // the recent files go to a test location
+        QCoreApplication::setOrganizationName(QStringLiteral("scenora-tests"));
+    }
     void selectionHandsTheDevicesBack();
     void connectionAndModel_data();
     void connectionAndModel();
@@ -34,6 +40,7 @@ private Q_SLOTS:
     void confirmations();
     void renameAsksAgainUntilTheLabelFits();
     void labelsSurviveTheProgramsEnd();
+    void openedFilesAreListedAsRecent();
     void statusPage();
     void anyReportedValueIsShownSafely();
 };
@@ -296,6 +303,24 @@ void tst_TDuna_main::labelsSurviveTheProgramsEnd()
     partial.close();
     QVERIFY(!again.panel->openCustomisation(partial.fileName()));
     QCOMPARE(again.panel->labels().audioLabel(2), u"Pupitre"_qs);
+}
+
+void tst_TDuna_main::openedFilesAreListedAsRecent()
+{
+    Panel p;
+    const QString path = p.dir.filePath(u"показ.kvd"_qs);
+    QVERIFY(p.panel->labels().save(path));
+    p.prompts.fileNames = {path};
+    p.action(u"Duna_Open"_qs)->trigger();
+    QCOMPARE(p.panel->recentFiles().value(0), path);
+    QCOMPARE(p.panel->CustomisationFile(), path);
+    QMenu *files = p.panel->menus().first();
+    Q_EMIT files->aboutToShow();
+    QStringList listed;
+    for (QAction *a : files->actions())
+        listed << a->text();
+    QVERIFY(listed.contains(path));
+    QVERIFY(listed.indexOf(path) < listed.indexOf(u"Exit"_qs));
 }
 
 void tst_TDuna_main::statusPage()
