@@ -103,6 +103,7 @@ RegisterSlider *DunaSettingPages::slider(const QString &caption, Register reg, i
                                          int offset)
 {
     auto *control = new RegisterSlider(caption, maximum);
+    control->setEnterOnLeave(true);
     control->setObjectName(QStringLiteral("Slider_") + registerName(reg));
     if (offset)
         control->setDisplayRange(-offset, maximum - offset);
@@ -891,8 +892,10 @@ QWidget *DunaSettingPages::buildAudioPage()
         });
         row.level = new RegisterSlider(QString(), 64, page);
         row.level->setObjectName(QStringLiteral("Slider_ALEV_%1").arg(n));
+        row.level->setEnterOnLeave(true);
         row.balance = new RegisterSlider(QString(), 64, page);
         row.balance->setObjectName(QStringLiteral("Slider_ABALANCE_%1").arg(n));
+        row.balance->setEnterOnLeave(true);
         row.balance->displayText = [](quint32 value) {
             return QString::number(qint64(value) - 32);
         };

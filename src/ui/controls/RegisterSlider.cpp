@@ -56,7 +56,15 @@ RegisterSlider::RegisterSlider(const QString &caption, int maximum, QWidget *par
         m_dragged = false;
         m_scrollEnded = true;
     });
-    connect(m_box, &QLineEdit::returnPressed, this, &RegisterSlider::enter);
+    m_enterConnection = connect(m_box, &QLineEdit::returnPressed, this, &RegisterSlider::enter);
+}
+
+void RegisterSlider::setEnterOnLeave(bool on)
+{
+    disconnect(m_enterConnection);
+    // Leaving an edited box counts as Enter (and Enter itself still does).
+    m_enterConnection = on ? connect(m_box, &QLineEdit::editingFinished, this, &RegisterSlider::enter)
+                           : connect(m_box, &QLineEdit::returnPressed, this, &RegisterSlider::enter);
 }
 
 void RegisterSlider::setDisplayRange(int displayMin, int displayMax)

@@ -25,6 +25,8 @@ public:
     // Shows device values 0..maximum as displayMin..displayMax (rounded linear mapping) and
     // accepts typed values within that display range. Without it the box shows the value.
     void setDisplayRange(int displayMin, int displayMax);
+    // The box also takes its typed value when it loses the focus after an edit, as Enter does.
+    void setEnterOnLeave(bool on);
     // Free-form display: the text of a device value, and the device value of a typed text
     // (nothing when the text is refused).
     std::function<QString(quint32)> displayText;
@@ -63,6 +65,7 @@ private:
     bool m_dragged = false;
     bool m_scrollEnded = true;
     bool m_showing = false;
+    QMetaObject::Connection m_enterConnection;
 };
 
 // The red / normal caption background of the same-value indication, for any label.

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -213,6 +214,15 @@ struct Fixture
         QTest::keyClick(box, Qt::Key_Return);
     }
     void click(const QString &name) { child<QAbstractButton>(name)->click(); }
+    // Types into a box and leaves it without Enter.
+    void typeAndLeave(const QString &name, const QString &text)
+    {
+        QLineEdit *box = child<RegisterSlider>(name)->box();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &leave);
+    }
 };
 
 using Action = std::function<void(Fixture &)>;
@@ -301,6 +311,10 @@ void tst_DunaSettingPages::controlsWriteTheirRegisters_data()
     // Image page.
     QTest::newRow("H. pos -129 rewrites the current value")
         << report(HPOS, 140) << QList<bool>{} << type("Slider_HPOS", "-129") << QStringList{"140H"};
+    QTest::newRow("H. pos 10, leaving the box")
+        << QByteArray() << QList<bool>{}
+        << Action([](Fixture &f) { f.typeAndLeave(QStringLiteral("Slider_HPOS"), QStringLiteral("10")); })
+        << QStringList{"138H"};
     QTest::newRow("H. pos 127") << QByteArray() << QList<bool>{} << type("Slider_HPOS", "127")
                                 << QStringList{"255H"};
     QTest::newRow("H. pos -128") << QByteArray() << QList<bool>{} << type("Slider_HPOS", "-128")
