@@ -26,6 +26,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace Duna;
 namespace T = DunaPanelTexts;
@@ -814,19 +815,32 @@ void DunaSettingPages::applyImageLayout()
         shown = c.audioCover;
     c.cover->setCurrentWidget(shown);
 
+    // Every adjustment's final state is worked out first and set once: a dump reports these
+    // registers from every selected device, and showing a slider to hide it again is costly.
+    struct State
+    {
+        bool visible = true;
+        bool enabled = true;
+    };
+    std::vector<std::pair<QWidget *, State>> states;
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             c.blackLevel, c.contrast, c.colour, c.hue, c.red, c.green, c.blue, c.phase, c.clock,
+             c.divider, c.scan, c.sharpness, c.verticalSmooth})
+        states.push_back({w, State()});
+    auto state = [&states](QWidget *w) -> State & {
+        for (auto &[widget, st] : states) {
+            if (widget == w)
+                return st;
+        }
+        Q_UNREACHABLE();
+    };
     const bool divided = multi.value(DIVIDER) != 0;
     auto showComputer = [&](bool on) {
         for (QWidget *w : {c.red, c.green, c.blue, c.phase})
-            w->setVisible(on);
-        c.clock->setVisible(on && !divided);
-        c.divider->setVisible(on && divided);
+            state(w).visible = on;
+        state(c.clock).visible = on && !divided;
+        state(c.divider).visible = on && divided;
     };
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{c.blackLevel, c.contrast, c.colour, c.hue, c.red, c.green,
-                                          c.blue, c.scan, c.sharpness, c.verticalSmooth})
-        w->setEnabled(true);
-    c.hue->setVisible(true);
-    c.colour->setVisible(true);
     showComputer(true);
 
     const bool signalInRange = multi.isOn(IPSIGM) && multi.value(IOORM) != 1;
@@ -837,26 +851,29 @@ void DunaSettingPages::applyImageLayout()
         family == T::FormatFamily::Hdtv) {
         const bool video = family == T::FormatFamily::Video;
         const bool ntsc = video && format < 4;
-        c.hue->setVisible(ntsc);
-        c.colour->setVisible(family != T::FormatFamily::Computer && !ntsc);
+        state(c.hue).visible = ntsc;
+        state(c.colour).visible = family != T::FormatFamily::Computer && !ntsc;
         showComputer(family == T::FormatFamily::Computer);
-        c.scan->setEnabled(video);
-        c.sharpness->setEnabled(video);
-        c.verticalSmooth->setEnabled(family != T::FormatFamily::Computer);
+        state(c.scan).enabled = video;
+        state(c.sharpness).enabled = video;
+        state(c.verticalSmooth).enabled = family != T::FormatFamily::Computer;
         computerLike = !video;
     } else if (signal == T::SignalFamily::Sdtv) {
         showComputer(false);
         for (QWidget *w : {c.hue, c.contrast, c.colour})
-            w->setEnabled(false);
+            state(w).enabled = false;
     } else if (signal == T::SignalFamily::Computer) {
-        for (QWidget *w :
-             std::initializer_list<QWidget *>{c.blackLevel, c.colour, c.verticalSmooth})
-            w->setEnabled(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{c.blackLevel, c.colour, c.verticalSmooth})
+            state(w).enabled = false;
         computerLike = true;
     } else if (signal == T::SignalFamily::Hdtv) {
-        c.hue->setVisible(false);
-        c.green->setVisible(false);
+        state(c.hue).visible = false;
+        state(c.green).visible = false;
         computerLike = true;
+    }
+    for (const auto &[widget, st] : states) {
+        widget->setVisible(st.visible);
+        widget->setEnabled(st.enabled);
     }
     c.centering->setText(computerLike ? QStringLiteral("Centering") : QStringLiteral("Reset"));
     if (const auto layout = m_context.layout())
