@@ -1,10 +1,16 @@
 // How steady the play clock is: a sequence plays on sixteen simulated devices (eight Rivo
 // mixers, eight Duna range switchers, each on its own TCP connection) while every tick of the
-// runner's 100 ms timer is timed against its ideal time (start + k x 100 ms). The ideal is
-// anchored once at Play, so the worst lateness is also the drift of the play clock from the
-// wall clock (held ticks count as ticks: holds do not move the ideal).
+// runner is timed against its ideal time (start + k x 100 ms). The ideal is anchored once, where
+// the runner's clock starts (the reset just before Play), so the worst lateness is also the
+// drift of the play clock from the wall clock (held ticks count as ticks: holds do not move the
+// ideal). A firing of the timer may run several
+// ticks when it catches up; each of them is timed at that firing.
 //
-//   bench_playclock [SECONDS]    (default 60; 600 for the ten-minute figure)
+//   bench_playclock [SECONDS] [--stall-at S] [--stall-ms N]
+//
+// SECONDS defaults to 60 (600 for the ten-minute figure). --stall-ms blocks the event loop for
+// N ms once, S seconds after Play (default: half way), as a busy disk or a swapped-out process
+// would; the lateness of the ticks after the stall is then printed on its own.
 #include "devices/duna/TDuna_d.h"
 #include "devices/rivo/TRivo_d.h"
 #include "devsim/DunaDevice.h"
@@ -20,13 +26,19 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
 constexpr int Slots = 16;
 constexpr int RivoSlots = 8;
+constexpr qint64 TickNs = qint64(SequenceRunner::TickMs) * 1'000'000;
 
 // A cut or a fade on every slot every few seconds, alternating inputs.
 void fill(TSequence &sequence, int seconds)
@@ -49,12 +61,62 @@ void fill(TSequence &sequence, int seconds)
         }
     }
 }
+
+struct Options
+{
+    int seconds = 60;
+    double stallAt = -1; // seconds after Play; below 0: half way
+    int stallMs = 0;     // 0: no stall
+};
+
+bool parse(int argc, char **argv, Options &o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--stall-at") == 0 && hasValue)
+            o.stallAt = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--stall-ms") == 0 && hasValue)
+            o.stallMs = std::max(0, std::atoi(argv[++i]));
+        else if (argv[i][0] != '-')
+            o.seconds = std::max(5, std::atoi(argv[i]));
+        else
+            return false;
+    }
+    if (o.stallAt < 0)
+        o.stallAt = o.seconds / 2.0;
+    return o.stallMs == 0 || o.stallAt < o.seconds;
+}
+
+struct Figures
+{
+    double p50 = 0, p99 = 0, max = 0;
+};
+
+Figures figuresOf(std::vector<double> values)
+{
+    Figures f;
+    if (values.empty())
+        return f;
+    for (double &v : values)
+        v = std::abs(v);
+    std::sort(values.begin(), values.end());
+    f.p50 = values[values.size() / 2];
+    f.p99 = values[std::min(values.size() - 1, size_t(double(values.size()) * 0.99))];
+    f.max = values.back();
+    return f;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 60;
+    Options opt;
+    if (!parse(argc, argv, opt)) {
+        std::fprintf(stderr, "usage: bench_playclock [SECONDS] [--stall-at S] [--stall-ms N]\n"
+                             "  (the stall must come before the end)\n");
+        return 2;
+    }
+    const int seconds = opt.seconds;
 
     std::vector<std::unique_ptr<devsim::SimDevice>> devices;
     std::vector<std::unique_ptr<devsim::TcpEndpoint>> endpoints;
@@ -90,8 +152,9 @@ int main(int argc, char **argv)
     wait.start();
     auto allReady = [&] {
         for (int slot = 1; slot <= Slots; ++slot) {
-            const DeviceLink *l = slot > RivoSlots ? static_cast<DeviceLink *>(duna[size_t(slot)].get())
-                                                   : rivo[size_t(slot)].get();
+            const DeviceLink *l = slot > RivoSlots
+                                      ? static_cast<DeviceLink *>(duna[size_t(slot)].get())
+                                      : rivo[size_t(slot)].get();
             if (!l->Ready())
                 return false;
         }
@@ -114,15 +177,31 @@ int main(int argc, char **argv)
     fill(sequence, seconds);
     runner.attachDevices();
     runner.Load(&sequence);
+    QElapsedTimer clock;
+    clock.start();
     runner.resetForPlay();
 
+    // One time stamp per tick. The runner's own handler of the timer runs first (it connected
+    // first), so the ticks it ran in this firing are counted by then.
     std::vector<qint64> tickNs;
     tickNs.reserve(size_t(seconds) * 10 + 16);
-    QElapsedTimer clock;
     int advanced = 0;
-    QObject::connect(&runner.timer(), &QTimer::timeout, &app, [&] { tickNs.push_back(clock.nsecsElapsed()); });
+    qint64 counted = runner.ticksRun();
+    QObject::connect(&runner.timer(), &QTimer::timeout, &app, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        for (; counted < runner.ticksRun(); ++counted)
+            tickNs.push_back(now);
+    });
     runner.OnTimeChanged = [&](int) { ++advanced; };
-    clock.start();
+    qint64 stallBegin = -1;
+    qint64 stallEnd = -1;
+    if (opt.stallMs > 0) {
+        QTimer::singleShot(int(opt.stallAt * 1000), Qt::PreciseTimer, &app, [&] {
+            stallBegin = clock.nsecsElapsed();
+            std::this_thread::sleep_for(std::chrono::milliseconds(opt.stallMs));
+            stallEnd = clock.nsecsElapsed();
+        });
+    }
     runner.play(false);
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     app.exec();
@@ -133,17 +212,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_playclock: no ticks\n");
         return 1;
     }
-    // Anchor the ideal on the first tick after Play.
+    // No tick runs between the reset and Play: the first one is due a period after the reset.
     std::vector<double> lateMs;
-    const qint64 first = tickNs.front();
     for (size_t k = 0; k < tickNs.size(); ++k)
-        lateMs.push_back(double(tickNs[k] - first - qint64(k) * 100'000'000) / 1e6);
-    std::vector<double> absLate(lateMs.size());
-    std::transform(lateMs.begin(), lateMs.end(), absLate.begin(), [](double v) { return std::abs(v); });
-    std::vector<double> sorted = absLate;
-    std::sort(sorted.begin(), sorted.end());
-    const double p99 = sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.99))];
-    const double worst = sorted.back();
+        lateMs.push_back(double(tickNs[k] - qint64(k + 1) * TickNs) / 1e6);
+    const Figures all = figuresOf(lateMs);
     const double finalDrift = lateMs.back();
 
     std::printf("play clock over %d s, 16 simulated devices (8 Rivo, 8 Duna) over TCP\n", seconds);
@@ -154,9 +227,69 @@ int main(int argc, char **argv)
     std::printf("  ticks: %zu (clock advanced on %d, held on %zu)\n", tickNs.size(), advanced,
                 tickNs.size() - size_t(advanced));
     std::printf("  tick lateness |actual - ideal|: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                sorted[sorted.size() / 2], p99, worst);
+                all.p50, all.p99, all.max);
     std::printf("  drift of the clock from the wall clock at the end: %.2f ms\n", finalDrift);
-    std::printf("  target p99 within 5 ms: %s; drift under 20 ms: %s\n", p99 <= 5.0 ? "met" : "NOT met",
-                std::abs(finalDrift) < 20.0 && worst < 20.0 ? "met" : "NOT met");
+
+    if (opt.stallMs <= 0) {
+        std::printf("  target p99 within 5 ms: %s; drift under 20 ms: %s\n",
+                    all.p99 <= 5.0 ? "met" : "NOT met",
+                    std::abs(finalDrift) < 20.0 && all.max < 20.0 ? "met" : "NOT met");
+        return 0;
+    }
+    if (stallEnd < 0) {
+        std::fprintf(stderr, "bench_playclock: the stall never happened\n");
+        return 1;
+    }
+    // The first firing after the stall runs what came due during it (all late by nature); the
+    // ticks after that firing show whether the clock is back on time.
+    const auto resumed = std::lower_bound(tickNs.begin(), tickNs.end(), stallEnd);
+    if (resumed == tickNs.end()) {
+        std::fprintf(stderr, "bench_playclock: no tick after the stall\n");
+        return 1;
+    }
+    const size_t burstBegin = size_t(resumed - tickNs.begin());
+    size_t burstEnd = burstBegin;
+    while (burstEnd < tickNs.size() && tickNs[burstEnd] == *resumed)
+        ++burstEnd;
+    std::printf("  stall: event loop blocked %.1f ms at %.2f s\n",
+                double(stallEnd - stallBegin) / 1e6, double(stallBegin) / 1e9);
+    std::printf("    first firing after it ran %zu tick(s), late by (ms):", burstEnd - burstBegin);
+    for (size_t k = burstBegin; k < burstEnd && k < burstBegin + 12; ++k)
+        std::printf(" %.1f", lateMs[k]);
+    std::printf("%s\n", burstEnd - burstBegin > 12 ? " ..." : "");
+    const std::vector<double> after(lateMs.begin() + std::ptrdiff_t(burstEnd), lateMs.end());
+    if (after.empty()) {
+        std::printf("    no tick after that firing\n");
+        return 0;
+    }
+    const Figures a = figuresOf(after);
+    std::printf("    ticks after it: %zu, lateness p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                after.size(), a.p50, a.p99, a.max);
+    // A stall too long to catch up is held instead: every later tick is late by about the same
+    // amount, which is the time the show lost; what matters then is how steady they are.
+    std::vector<double> sortedAfter = after;
+    std::sort(sortedAfter.begin(), sortedAfter.end());
+    const double held = sortedAfter[sortedAfter.size() / 2];
+    std::vector<double> around(after.size());
+    std::transform(after.begin(), after.end(), around.begin(),
+                   [held](double v) { return v - held; });
+    const Figures steady = figuresOf(around);
+    std::printf("    time the show lost (their median lateness): %.1f ms; around it p99 %.2f ms, "
+                "max %.2f ms\n",
+                held, steady.p99, steady.max);
+    const double blockedMs = double(stallEnd - stallBegin) / 1e6;
+    if (blockedMs <= SequenceRunner::MaxCatchUpMs) {
+        std::printf("  target after the stall, p99 within 5 ms: %s; drift under 20 ms: %s\n",
+                    a.p99 <= 5.0 ? "met" : "NOT met",
+                    std::abs(finalDrift) < 20.0 ? "met" : "NOT met");
+        return 0;
+    }
+    // Too long to catch up: the show loses the stall but a tenth (the tick run at once), give or
+    // take where in its tenth the stall began, and goes on as steadily as before.
+    const bool lostTheStall = held > blockedMs - 2 * SequenceRunner::TickMs && held < blockedMs;
+    std::printf("  target after a stall held (longer than %d ms): lost less than the stall: %s; "
+                "steady around it, p99 within 5 ms: %s\n",
+                SequenceRunner::MaxCatchUpMs, lostTheStall ? "met" : "NOT met",
+                steady.p99 <= 5.0 ? "met" : "NOT met");
     return 0;
 }

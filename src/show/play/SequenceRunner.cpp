@@ -7,6 +7,9 @@
 #include "show/TPlaylist.h"
 #include "show/TSequence.h"
 
+#include <QScopedValueRollback>
+
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 
@@ -26,6 +29,9 @@ constexpr int ShortestTransition = 5;
 // Duna references that tie a title to one input: computer 1 and computer 8.
 constexpr quint32 RefComputer1 = 9;
 constexpr quint32 RefComputer8 = 10;
+// How far the timer may be from the next tenth before it is set back on it: the timer's own
+// remaining time is rounded up to whole milliseconds and the clock read rounded down.
+constexpr int TimerSlackMs = 2;
 
 bool isTitle(const TEffect &e)
 {
@@ -37,9 +43,11 @@ bool isTitle(const TEffect &e)
 SequenceRunner::SequenceRunner(const Slots &slots, TPlaylist *playlist, QObject *parent)
     : QObject(parent), m_slots(slots), m_playlist(playlist)
 {
+    m_steady.start();
+    setClock({});
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(TickMs);
-    connect(&m_timer, &QTimer::timeout, this, &SequenceRunner::tick);
+    connect(&m_timer, &QTimer::timeout, this, &SequenceRunner::catchUp);
 }
 
 SequenceRunner::~SequenceRunner()
@@ -213,8 +221,9 @@ void SequenceRunner::resetForPlay()
         OnTimeChanged(m_time);
     if (OnPlayStateChanged)
         OnPlayStateChanged();
+    restartClock();
     if (!m_manualTick)
-        m_timer.start();
+        m_timer.start(TickMs); // the period, whatever a catch-up left it at
 }
 
 void SequenceRunner::setManualTick(bool manual)
@@ -222,6 +231,21 @@ void SequenceRunner::setManualTick(bool manual)
     m_manualTick = manual;
     if (manual)
         m_timer.stop();
+}
+
+void SequenceRunner::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock([this] { return m_steady.elapsed(); });
+    m_nextDue = m_clock() + TickMs;
+}
+
+void SequenceRunner::restartClock()
+{
+    // A reset from a tick that is catching up (the end of a sequence chaining to the next)
+    // keeps the tenths where they were: the next sequence starts on time, and the tenths still
+    // due are run for it.
+    if (!m_catchingUp)
+        m_nextDue = m_clock() + TickMs;
 }
 
 void SequenceRunner::setTime(int time)
@@ -273,8 +297,43 @@ void SequenceRunner::play(bool fromButton)
 
 // --- the clock -----------------------------------------------------------------------------
 
+void SequenceRunner::catchUp()
+{
+    // A handler that opens a nested event loop lets the timer fire again: the outer call runs
+    // whatever comes due meanwhile.
+    if (m_catchingUp)
+        return;
+    const QScopedValueRollback<bool> catchingUp(m_catchingUp, true);
+    const qint64 now = m_clock();
+    const qint64 sinceLastDue = now - (m_nextDue - TickMs);
+    if (sinceLastDue > MaxCatchUpMs) {
+        qWarning("Play clock: no tick for %lld ms; the show goes on from where it stopped",
+                 static_cast<long long>(sinceLastDue));
+        m_nextDue = now; // one tick now, the next a tenth later
+    }
+    while (m_nextDue <= now) {
+        m_nextDue += TickMs;
+        tick();
+    }
+    keepTimerOnTenths();
+}
+
+void SequenceRunner::keepTimerOnTenths()
+{
+    if (!m_timer.isActive())
+        return; // ticked by hand, or unloaded by the tick
+    const int wanted = int(std::clamp<qint64>(m_nextDue - m_clock(), 0, TickMs));
+    // A periodic timer keeps its phase, except after firing more than a period late: it then
+    // counts the next period from that late firing, and every later tick would come that much
+    // late. One short period brings it back onto the tenths, the next restores the period.
+    if (m_timer.interval() == TickMs && qAbs(m_timer.remainingTime() - wanted) <= TimerSlackMs)
+        return;
+    m_timer.start(wanted >= TickMs - TimerSlackMs ? TickMs : wanted);
+}
+
 void SequenceRunner::tick()
 {
+    ++m_ticksRun;
     if (!m_sequence)
         return;
     for (int n = 1; n <= SlotCount; ++n)
@@ -334,9 +393,9 @@ void SequenceRunner::trigger(int slot, const TEffect &e)
     // second.
     // Counted in 64 bits: a damaged file may hold any start and duration.
     const qint64 left = qint64(e.startTime()) + e.duration() - m_time;
-    quint32 transition =
-        left >= ShortestTransition ? quint32(qMin<qint64>(left, std::numeric_limits<quint32>::max()))
-                                   : quint32(ShortestTransition);
+    quint32 transition = left >= ShortestTransition
+                             ? quint32(qMin<qint64>(left, std::numeric_limits<quint32>::max()))
+                             : quint32(ShortestTransition);
     if (isDuna(n)) {
         TDuna_d &duna = *dunaOf(n);
         duna.write(Duna::FADDUR, transition);
@@ -445,8 +504,8 @@ void SequenceRunner::updateSlot(int slot)
             lookRivo(n);
         break;
     case Blocked: {
-        const bool holding = active(n) && (duna ? dunaOf(n)->isOn(Duna::TITA)
-                                                : rivoOf(n)->isOn(Rivo::EFFON));
+        const bool holding =
+            active(n) && (duna ? dunaOf(n)->isOn(Duna::TITA) : rivoOf(n)->isOn(Rivo::EFFON));
         if (holding) {
             const int next = m_sequence->NextEffect(n, m_time);
             setSlotEffect(n, next);
@@ -624,11 +683,13 @@ void SequenceRunner::attachDevices()
     for (int n = 1; n <= SlotCount; ++n) {
         if (TRivo_d *rivo = rivoOf(n)) {
             for (Rivo::Register reg : RivoEvents)
-                rivo->onChange(reg).take(this, [this, n, reg](QObject *, int) { rivoChanged(n, reg); });
+                rivo->onChange(reg).take(this,
+                                         [this, n, reg](QObject *, int) { rivoChanged(n, reg); });
             m_attachedRivo[size_t(n)] = rivo;
         } else if (TDuna_d *duna = dunaOf(n)) {
             for (Duna::Register reg : DunaEvents)
-                duna->onChange(reg).take(this, [this, n, reg](QObject *, int) { dunaChanged(n, reg); });
+                duna->onChange(reg).take(this,
+                                         [this, n, reg](QObject *, int) { dunaChanged(n, reg); });
             m_attachedDuna[size_t(n)] = duna;
         }
     }

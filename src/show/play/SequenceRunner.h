@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,15 +20,24 @@ class TSequence;
 // its start time, follows the devices' acknowledgements, holds the clock while a device is not
 // ready and chains to the next playlist entry at the end.
 //
-// The clock is a 100 ms precise timer whose step is tick(), so tests step it by hand. The
-// runner reaches the slots' drivers only through the callbacks of Slots, and tells the panel
-// what to show through single-handler callbacks.
+// Show time moves in tenths of a second, each one a call of tick(), so tests step it by hand.
+// The tenths are counted on a monotonic clock and a 100 ms precise timer only wakes the runner
+// up: when the program was held up, the tenths that came due meanwhile run at the next firing,
+// in order, and the cues after a short stall are on time again. The runner reaches the slots'
+// drivers only through the callbacks of Slots, and tells the panel what to show through
+// single-handler callbacks.
 class SequenceRunner : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int SlotCount = 16;
     static constexpr int TickMs = 100;
+    // The longest stall the clock catches up on. After a longer one the show goes on from where
+    // it stopped, as if held, rather than firing a second's worth of stale cues at once.
+    static constexpr int MaxCatchUpMs = 1000;
+
+    // Milliseconds of a monotonic clock.
+    using Clock = std::function<qint64()>;
 
     // What a slot is doing (see stateName for the panel's tooltips and the tests' messages).
     enum State : quint8 {
@@ -101,11 +111,20 @@ public:
     // The track bar, only while not playing: every slot looks again from `time`.
     void setTime(int time);
 
-    // One 100 ms step of the runner.
+    // One 100 ms step of the runner (one tenth of show time unless the clock is held).
     void tick();
-    // Tests step tick() by hand and keep the timer from ticking on its own.
+    // What the timer runs: tick() once for every tenth that has come due on the clock since the
+    // last one ran. A held tick still uses up its tenth, so the time the clock spent held is
+    // never caught up; a stall longer than MaxCatchUpMs counts as held too, and is logged.
+    void catchUp();
+    // Tests step tick() or catchUp() by hand and keep the timer from firing on its own.
     void setManualTick(bool manual);
+    // The clock the tenths are counted on; an empty one restores the steady clock the runner
+    // starts with. Counting starts afresh from the new clock.
+    void setClock(Clock clock);
     const QTimer &timer() const { return m_timer; }
+    // Every tick run so far, held or not.
+    qint64 ticksRun() const { return m_ticksRun; }
 
     // --- the row buttons -----------------------------------------------------------------------
     // A slot holds while a holding effect is up: Rivo TAKE with EFFDUR 255, Duna TITA.
@@ -148,6 +167,8 @@ private:
     TSequence *comingSequence() const;
     bool isBlocked() const;
     bool busyAtStart() const;
+    void restartClock();
+    void keepTimerOnTenths();
     void trigger(int slot, const TEffect &e);
     void endOfSequence();
 
@@ -161,6 +182,11 @@ private:
     bool m_autoPlay = false;
     bool m_repeat = false;
     bool m_manualTick = false;
+    qint64 m_ticksRun = 0;
+    QElapsedTimer m_steady;
+    Clock m_clock;
+    qint64 m_nextDue = 0;      // the clock reading at which the next tenth is due
+    bool m_catchingUp = false; // inside catchUp: ticks run for tenths already past
     // Index 0 unused, so that slot n is entry n.
     std::array<quint8, SlotCount + 1> m_state{};
     std::array<int, SlotCount + 1> m_effect{};

@@ -7,6 +7,7 @@
 #include "show/TSequence.h"
 #include "show/play/SequenceRunner.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <array>
@@ -32,12 +33,14 @@ TEffect *addEffect(TSequence &seq, int slot, int kind, int preview, int start, i
 }
 
 // Drivers made to count as connected, whose commands are recorded per slot and whose reports
-// the test feeds by hand; the runner's clock is stepped by hand.
+// the test feeds by hand; the runner's clock is stepped by hand, or fired on a fake clock.
 struct Rig
 {
     std::array<std::unique_ptr<TRivo_d>, R::SlotCount + 1> rivo;
     std::array<std::unique_ptr<TDuna_d>, R::SlotCount + 1> duna;
     std::array<QByteArrayList, R::SlotCount + 1> sent;
+    QByteArrayList all; // every command, "slot command", in the order sent
+    qint64 now = 0;     // the runner's clock, in ms
     TPlaylist playlist;
     std::unique_ptr<SequenceRunner> runner;
     QStringList warnings;
@@ -51,13 +54,17 @@ struct Rig
         slots.isActive = [this](int n) { return rivo[size_t(n)] || duna[size_t(n)]; };
         runner = std::make_unique<SequenceRunner>(slots, &playlist);
         runner->setManualTick(true);
+        runner->setClock([this] { return now; });
         runner->OnWarning = [this](const QString &text) { warnings << text; };
     }
     template <typename Driver>
     void connect(Driver &d, int n)
     {
         d.setTag(n);
-        d.OnSentString.take(this, [this, n, &d](QObject *, int) { sent[size_t(n)] << d.sentString(); });
+        d.OnSentString.take(this, [this, n, &d](QObject *, int) {
+            sent[size_t(n)] << d.sentString();
+            all << QByteArray::number(n) + ' ' + d.sentString();
+        });
         d.setForceConn(true);
         d.ConnectionTick();
         QVERIFY(d.Connected());
@@ -85,6 +92,7 @@ struct Rig
         runner->resetForPlay();
         for (auto &s : sent)
             s.clear();
+        all.clear();
     }
     void ticks(int count)
     {
@@ -92,7 +100,49 @@ struct Rig
             runner->tick();
     }
     int state(int n) const { return runner->slotState(n); }
+    // The timer fires at `ms`; every take it sent is then confirmed, as a device does well
+    // before the next firing. Returns how many ticks the firing ran.
+    int fireAt(qint64 ms)
+    {
+        const qint64 before = runner->ticksRun();
+        now = ms;
+        runner->catchUp();
+        for (int n = 1; n <= R::SlotCount; ++n) {
+            if (state(n) != R::TakeSent)
+                continue;
+            if (rivo[size_t(n)])
+                rivo[size_t(n)]->receive("TAKE1\r\nTAKE0\r\n");
+            else
+                duna[size_t(n)]->receive("TAKE1\r\nTAKE0\r\n");
+        }
+        return int(runner->ticksRun() - before);
+    }
+    // Firings every 100 ms after `from` up to `to`.
+    void fireEvery100(qint64 from, qint64 to)
+    {
+        for (qint64 t = from + R::TickMs; t <= to; t += R::TickMs)
+            fireAt(t);
+    }
 };
+
+// Cues on three mixers and a Duna device within half a second, and two more on other slots
+// later; every input is ready, so only the clock decides when each take goes. (A slot's next
+// cue waits for the device to confirm its last take, which no stall can hurry, so each slot
+// here has one cue.)
+void addClockCues(Rig &rig, TSequence &seq)
+{
+    for (int n : {1, 2, 3, 4})
+        rig.addRivo(n);
+    rig.addDuna(9);
+    rig.addDuna(10);
+    seq.setDuration(10);
+    addEffect(seq, 1, Effects::Cut, 1, 3, 10);
+    addEffect(seq, 2, Effects::Cut, 1, 4, 10);
+    addEffect(seq, 3, Effects::Fading, 1, 5, 10);
+    addEffect(seq, 9, Effects::Cut, 3, 5, 10, Effects::Duna);
+    addEffect(seq, 4, Effects::Fading, 1, 12, 10);
+    addEffect(seq, 10, Effects::Cut, 2, 14, 10, Effects::Duna);
+}
 
 } // namespace
 
@@ -117,6 +167,13 @@ private Q_SLOTS:
     void dunaTitleHeldUntilStopHolding();
     void detachStopsFollowingDevices();
     void endToEndWithSimulatedMixer();
+    void stalledTicksRunInOrder_data();
+    void stalledTicksRunInOrder();
+    void heldClockNotCaughtUp_data();
+    void heldClockNotCaughtUp();
+    void longStallHeldAndLoggedOnce();
+    void chainedSequenceKeepsTheTenths();
+    void timerBackOnTheTenthsAfterStall();
 };
 
 void tst_SequenceRunner::loadQuietsMixers()
@@ -620,6 +677,185 @@ void tst_SequenceRunner::endToEndWithSimulatedMixer()
     QVERIFY(!rig.runner->playing());
     QCOMPARE(rig.runner->time(), 0);
     QCOMPARE(device.receivedCommands().count("1G"), 1);
+}
+
+// The timer fires at the given times (ms after Play), then every 100 ms; the show must send
+// the same commands in the same order, with the same transition times, as when every firing
+// came on time.
+void tst_SequenceRunner::stalledTicksRunInOrder_data()
+{
+    QTest::addColumn<QList<int>>("firings");
+    QTest::addColumn<int>("ticksAtLast"); // ticks the last of `firings` runs
+
+    QTest::newRow("300 ms stall over three cues") << QList<int>{100, 200, 300, 650} << 3;
+    QTest::newRow("one second, the longest caught up") << QList<int>{100, 200, 300, 1300} << 10;
+    QTest::newRow("stall over Play and the first cues") << QList<int>{650} << 6;
+    QTest::newRow("a firing a little early waits") << QList<int>{100, 199, 200} << 1;
+}
+
+void tst_SequenceRunner::stalledTicksRunInOrder()
+{
+    QFETCH(QList<int>, firings);
+    QFETCH(int, ticksAtLast);
+    constexpr int End = 2000;
+
+    Rig onTime;
+    TSequence seq1;
+    addClockCues(onTime, seq1);
+    onTime.start(seq1);
+    onTime.runner->play(false);
+    onTime.fireEvery100(0, End);
+    qsizetype previous = -1; // every cue went out, in the order of their start times
+    for (const char *take : {"1 1G", "2 1G", "3 1G", "9 3c", "4 1G", "10 2c"}) {
+        const qsizetype at = onTime.all.indexOf(take);
+        QVERIFY2(at > previous, take);
+        previous = at;
+    }
+
+    Rig stalled;
+    TSequence seq2;
+    addClockCues(stalled, seq2);
+    stalled.start(seq2);
+    stalled.runner->play(false);
+    for (int i = 0; i < firings.size(); ++i) {
+        const int ran = stalled.fireAt(firings[i]);
+        if (i == firings.size() - 1) {
+            QCOMPARE(ran, ticksAtLast);
+            QCOMPARE(stalled.runner->time(), firings[i] / R::TickMs); // on time again
+        }
+    }
+    stalled.fireEvery100(firings.last() / R::TickMs * R::TickMs, End);
+
+    QCOMPARE(stalled.all, onTime.all);
+    QCOMPARE(stalled.runner->time(), onTime.runner->time());
+    QCOMPARE(stalled.runner->ticksRun(), onTime.runner->ticksRun());
+}
+
+// Time the clock spends held is lost to the show, whether it passes tenth by tenth or in one
+// stall: once the device is ready the clock moves one tenth per tenth again, from where it was.
+void tst_SequenceRunner::heldClockNotCaughtUp_data()
+{
+    QTest::addColumn<bool>("byDevice"); // held by a device, else by not playing yet
+    QTest::addColumn<QList<int>>("heldFirings");
+
+    QTest::newRow("device, every firing") << true << QList<int>{100, 200, 300, 400, 500};
+    QTest::newRow("device, through a stall") << true << QList<int>{100, 200, 500};
+    QTest::newRow("before Play, every firing") << false << QList<int>{100, 200, 300, 400, 500};
+    QTest::newRow("before Play, through a stall") << false << QList<int>{100, 500};
+}
+
+void tst_SequenceRunner::heldClockNotCaughtUp()
+{
+    QFETCH(bool, byDevice);
+    QFETCH(QList<int>, heldFirings);
+
+    Rig rig;
+    TRivo_d &d = rig.addRivo(1);
+    TSequence seq;
+    seq.setDuration(5);
+    addEffect(seq, 1, Effects::Fading, byDevice ? 4 : 1, 0, 10);
+    rig.start(seq);
+    if (byDevice)
+        rig.runner->play(false);
+    for (int t : heldFirings) {
+        rig.fireAt(t);
+        if (byDevice && rig.state(1) == R::PreviewWait)
+            d.receive("ch4\r\nTKEV0\r\n"); // switching, cannot take yet
+    }
+    QCOMPARE(rig.runner->ticksRun(), 5);
+    QCOMPARE(rig.runner->time(), 0);
+    QVERIFY(!rig.sent[1].contains("1G"));
+
+    if (byDevice)
+        d.receive("TKEV1\r\n");
+    else
+        rig.runner->play(false);
+    QCOMPARE(rig.fireAt(600), 1);
+    QCOMPARE(rig.sent[1].mid(rig.sent[1].size() - 2), (QByteArrayList{"10eD", "1G"}));
+    QCOMPARE(rig.runner->time(), 1);
+    QCOMPARE(rig.fireAt(700), 1);
+    QCOMPARE(rig.runner->time(), 2);
+}
+
+// Past a second the stall is not caught up in a burst of stale cues: the firing after it runs
+// one tick, the clock counts its tenths from there, and the stall is logged once.
+void tst_SequenceRunner::longStallHeldAndLoggedOnce()
+{
+    Rig rig;
+    TSequence seq;
+    addClockCues(rig, seq);
+    rig.start(seq);
+    rig.runner->play(false);
+    rig.fireEvery100(0, 200);
+    QCOMPARE(rig.runner->time(), 2);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no tick for 1500 ms"));
+    QTest::failOnWarning(QRegularExpression("Play clock"));
+    rig.all.clear();
+    QCOMPARE(rig.fireAt(1700), 1);
+    QCOMPARE(rig.runner->time(), 3);
+    QCOMPARE(rig.all, QByteArrayList{});
+
+    QCOMPARE(rig.fireAt(1799), 0);
+    QCOMPARE(rig.fireAt(1800), 1);
+    QCOMPARE(rig.runner->time(), 4);
+    QCOMPARE(rig.all, QByteArrayList({"1 10eD", "1 1G"})); // the cue at 3, with all its time
+    QCOMPARE(rig.fireAt(2150), 3); // a short stall later is caught up as usual
+    QCOMPARE(rig.runner->time(), 7);
+}
+
+// A sequence that ends during a catch-up starts over on the same tenths: the tenths still due
+// are run for the next one, which stays where it would have been without the stall.
+void tst_SequenceRunner::chainedSequenceKeepsTheTenths()
+{
+    auto run = [](Rig &rig, TSequence &seq, const QList<int> &firings) {
+        rig.addRivo(1);
+        seq.setDuration(1);
+        addEffect(seq, 1, Effects::Cut, 1, 2, 10);
+        rig.runner->setRepeat(true);
+        rig.start(seq);
+        rig.runner->play(false);
+        for (int t : firings)
+            rig.fireAt(t);
+        rig.fireEvery100(firings.last(), 1600);
+    };
+    Rig onTime;
+    TSequence seq1;
+    run(onTime, seq1, {100});
+    Rig stalled;
+    TSequence seq2;
+    run(stalled, seq2, {100, 200, 300, 400, 500, 600, 700, 800, 900, 1400});
+
+    QCOMPARE(onTime.all.count("1 1G"), 2); // taken in both runs
+    QCOMPARE(stalled.all, onTime.all);
+    QCOMPARE(stalled.runner->time(), onTime.runner->time());
+    QVERIFY(stalled.runner->playing());
+}
+
+// A periodic timer that fires late after a stall counts its next period from that late
+// firing; the runner sets it back on the tenths for one short period, then restores the period.
+void tst_SequenceRunner::timerBackOnTheTenthsAfterStall()
+{
+    Rig rig;
+    TSequence seq;
+    addClockCues(rig, seq);
+    rig.runner->setManualTick(false); // the real timer runs, though the test never waits for it
+    rig.start(seq);
+    const QTimer &timer = rig.runner->timer();
+    QVERIFY(timer.isActive());
+    QCOMPARE(timer.interval(), R::TickMs);
+
+    QCOMPARE(rig.fireAt(690), 6);
+    QCOMPARE(timer.interval(), 10); // the next tenth is due at 700
+    QCOMPARE(rig.fireAt(700), 1);
+    QCOMPARE(timer.interval(), R::TickMs);
+    QVERIFY(timer.isActive());
+
+    QCOMPARE(rig.fireAt(1190), 4);
+    QCOMPARE(timer.interval(), 10);
+    rig.runner->resetForPlay(); // a restart takes the full period again
+    QCOMPARE(timer.interval(), R::TickMs);
+    rig.runner->setManualTick(true);
 }
 
 QTEST_GUILESS_MAIN(tst_SequenceRunner)
