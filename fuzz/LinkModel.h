@@ -10,9 +10,11 @@
 #include "devices/link/ReportLine.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <span>
 #include <vector>
 
@@ -147,4 +149,58 @@ private:
     QString m_netmask;
 };
 
+// The run both report targets share, after the driver and its model are set up: the rest of
+// the input goes to the driver in chunks it chooses (parsed at once, parsed by a later call, or
+// left for the next parse), with connection ticks in between, each step checked against the
+// model; then every register, and every address selector with its octet rows. The family's
+// deliver / parsed / checkLink / checkRegister are found next to its Model.
+template <class Driver, class Model>
+void feedAndCheck(FuzzedDataProvider &input, Driver &d, Model &m, int registerCount, int devRow,
+                  const std::array<int, 4> &octetRows)
+{
+    bool unparsed = false;
+    while (input.remaining_bytes() > 0) {
+        const auto step = input.ConsumeIntegral<quint8>();
+        const std::vector<char> bytes = input.ConsumeBytes<char>(step & 63);
+        const QByteArrayView chunk(bytes.data(), qsizetype(bytes.size()));
+        switch (step >> 6) {
+        case 0:
+            deliver(d, m, chunk);
+            unparsed = false;
+            break;
+        case 1:
+            m.buffer.append(chunk);
+            d.ReceiveBuffer().append(chunk.data(), chunk.size());
+            d.ParseInput();
+            parsed(d, m);
+            unparsed = false;
+            break;
+        case 2: // more text before the next parse
+            m.buffer.append(chunk);
+            d.ReceiveBuffer().append(chunk.data(), chunk.size());
+            unparsed = true;
+            break;
+        default:
+            if (d.LinkState() == 0 && !d.ForceConn())
+                m.value[size_t(devRow)] = 0; // the reset state forgets the identity
+            d.ConnectionTick();
+            if (!unparsed)
+                checkLink(d, m);
+            break;
+        }
+    }
+    d.ParseInput();
+    parsed(d, m);
+
+    // Every register, then every address selector: each address reads back its own octets.
+    for (int row = 0; row < registerCount; ++row)
+        checkRegister(d, m, row);
+    for (const char *selector : {"1", "2", "3", "0", "4"}) {
+        deliver(d, m, QByteArray("\r\nADIP") + selector + "\r\n");
+        for (int row : octetRows)
+            checkRegister(d, m, row);
+    }
+}
+
 } // namespace LinkModel
+

@@ -168,47 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     d.setForceConn((flags & 1) != 0);
     d.setRS232busy((flags & 2) != 0);
 
-    bool unparsed = false;
-    while (input.remaining_bytes() > 0) {
-        const auto step = input.ConsumeIntegral<quint8>();
-        const std::vector<char> bytes = input.ConsumeBytes<char>(step & 63);
-        const QByteArrayView chunk(bytes.data(), qsizetype(bytes.size()));
-        switch (step >> 6) {
-        case 0:
-            deliver(d, m, chunk);
-            unparsed = false;
-            break;
-        case 1:
-            m.buffer.append(chunk);
-            d.ReceiveBuffer().append(chunk.data(), chunk.size());
-            d.ParseInput();
-            parsed(d, m);
-            unparsed = false;
-            break;
-        case 2: // more text before the next parse
-            m.buffer.append(chunk);
-            d.ReceiveBuffer().append(chunk.data(), chunk.size());
-            unparsed = true;
-            break;
-        default:
-            if (d.LinkState() == 0 && !d.ForceConn())
-                m.value[DEV] = 0; // the reset state forgets the identity
-            d.ConnectionTick();
-            if (!unparsed)
-                checkLink(d, m);
-            break;
-        }
-    }
-    d.ParseInput();
-    parsed(d, m);
-
-    // Every register, then every address selector: each address reads back its own octets.
-    for (int row = 0; row < Count; ++row)
-        checkRegister(d, m, row);
-    for (const char *selector : {"1", "2", "3", "0", "4"}) {
-        deliver(d, m, QByteArray("\r\nADIP") + selector + "\r\n");
-        for (int row : {int(IPA), int(IPB), int(IPC), int(IPD)})
-            checkRegister(d, m, row);
-    }
+    LinkModel::feedAndCheck(input, d, m, Count, int(DEV), {int(IPA), int(IPB), int(IPC), int(IPD)});
     return 0;
 }
