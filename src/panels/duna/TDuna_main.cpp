@@ -1,6 +1,7 @@
 #include "panels/duna/TDuna_main.h"
 
 #include "panels/config/TForm_Configuration.h"
+#include "panels/duna/DunaEffectsPage.h"
 #include "panels/duna/DunaModels.h"
 #include "panels/duna/DunaSettingPages.h"
 #include "panels/duna/DunaPanelTexts.h"
@@ -75,10 +76,15 @@ TDuna_main::TDuna_main(TForm_Configuration &config, const QString &folder, QWidg
     connect(&m_timer, &QTimer::timeout, this, &TDuna_main::timerTick);
 
     auto *layout = new QVBoxLayout(this);
+    m_effects = new DunaEffectsPage(*this, this);
     buildMenus();
     layout->setMenuBar(m_menuBar);
     layout->addWidget(buildTop());
-    layout->addWidget(buildInputBar());
+    auto *bars = new QHBoxLayout;
+    bars->addWidget(buildInputBar(), 1);
+    bars->addWidget(m_effects->buildFadeChoice());
+    layout->addLayout(bars);
+    layout->addWidget(m_effects->buildEffectBar());
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl_Duna"));
 
@@ -106,6 +112,12 @@ TDuna_main::TDuna_main(TForm_Configuration &config, const QString &folder, QWidg
     m_voiceOver = m_pages->buildVoiceOverPage();
     m_tabs->addTab(m_voiceOver, QStringLiteral("Voice over"));
     m_tabs->setTabVisible(m_tabs->indexOf(m_voiceOver), false); // until a device offers it
+    QWidget *effects = m_effects->buildEffectsPage();
+    m_tabs->addTab(effects, QStringLiteral("Effects"));
+    m_tabs->setTabVisible(m_tabs->indexOf(effects), m_effects->effectsShown());
+    connect(m_effects, &DunaEffectsPage::effectsShownChanged, this, [this, effects](bool shown) {
+        m_tabs->setTabVisible(m_tabs->indexOf(effects), shown);
+    });
     m_tabs->addTab(buildStatusPage(), QStringLiteral("Status"));
     layout->addWidget(m_tabs, 1);
     wireAggregator();

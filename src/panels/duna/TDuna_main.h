@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class DunaEffectsPage;
 class DunaSettingPages;
 class QAction;
 class RecentFiles;
@@ -142,6 +143,7 @@ private:
     bool m_updatesActive = false;
     bool m_blinkPhase = false;
     std::unique_ptr<DunaSettingPages> m_pages; // its views run from m_views: kept for the run
+    DunaEffectsPage *m_effects = nullptr;      // likewise (a child of the panel)
 
     DeviceSelection *m_selection = nullptr;
     QTabWidget *m_tabs = nullptr;

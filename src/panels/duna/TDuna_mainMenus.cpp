@@ -3,6 +3,7 @@
 
 #include "panels/common/PanelMenus.h"
 #include "panels/common/RecentFiles.h"
+#include "panels/duna/DunaEffectsPage.h"
 #include "ui/LabelPrompt.h"
 #include "ui/Prompts.h"
 
@@ -94,9 +95,9 @@ void TDuna_main::buildMenus()
             &QAction::triggered, this, [this] { m_multi.write(EISP, 0); });
     connect(addNamed(autolock, QStringLiteral("Off"), QStringLiteral("Duna_Autolock_Off")),
             &QAction::triggered, this, [this] { m_multi.write(EISP, 1); });
-    // The fade choice and the stand-by commands come with the logo and effect pages.
-    addNamed(m_controlsMenu, QStringLiteral("Transition"), QStringLiteral("Duna_Transition"))
-        ->setEnabled(false);
+    QMenu *transition = m_controlsMenu->addMenu(QStringLiteral("Transition"));
+    transition->setObjectName(QStringLiteral("Duna_Transition"));
+    m_effects->fillTransitionMenu(transition);
 
     QMenu *locking = m_controlsMenu->addMenu(QStringLiteral("Key locking"));
     locking->setObjectName(QStringLiteral("Duna_KeyLocking"));

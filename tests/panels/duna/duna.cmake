@@ -4,3 +4,4 @@ scenora_add_test(tst_dunastatustexts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dunas
 scenora_add_test(tst_dunauserfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dunauserfile.cpp LIBS scenora_panels)
 scenora_add_test(tst_tduna_main SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_tduna_main.cpp LIBS scenora_panels)
 scenora_add_test(tst_dunasettingpages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dunasettingpages.cpp LIBS scenora_panels)
+scenora_add_test(tst_dunaeffectspage SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dunaeffectspage.cpp LIBS scenora_panels)

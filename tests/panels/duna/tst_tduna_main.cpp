@@ -34,6 +34,7 @@ private Q_SLOTS:
     void connectionAndModel_data();
     void connectionAndModel();
     void inputBarAsksAndShowsWhatTheDevicesHold();
+    void effectsFollowTheModel();
     void disagreementFramesTheInputBar();
     void keyLocking();
     void confirmations_data();
@@ -194,6 +195,38 @@ void tst_TDuna_main::inputBarAsksAndShowsWhatTheDevicesHold()
     p.feed(report(PCHAN, 4) + report(PENA, 0));
     QVERIFY(!p.panel->inputButton(4)->isEnabled()); // an unused input cannot be chosen
     QVERIFY(p.panel->inputButton(5)->isEnabled());
+}
+
+// The Effects page and the effect bar exist for the models with effects; the fade choice and
+// the Controls menu's clean cut for every model.
+void tst_TDuna_main::effectsFollowTheModel()
+{
+    Panel p;
+    p.panel->show();
+    p.selectBoth();
+    QTabWidget *tabs = p.panel->tabs();
+    auto effectsTab = [&] {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == u"Effects")
+                return tabs->isTabVisible(i);
+        }
+        return false;
+    };
+    p.feed(report(DEV, 22) + report(EFFAV, 1)); // Duna-Sol: effects
+    QVERIFY(effectsTab());
+    p.feed(report(DEV, 18)); // Duna-Mek: none
+    QVERIFY(!effectsTab());
+    QMenu *transition = p.panel->findChild<QMenu *>(u"Duna_Transition"_qs);
+    QVERIFY(transition);
+    QAction *any = nullptr;
+    for (QAction *a : transition->actions()) {
+        if (a->objectName() == u"Action_LFADE_4")
+            any = a;
+    }
+    QVERIFY(any);
+    p.sent.clear();
+    any->trigger();
+    QCOMPARE(p.first(), QStringList{command(LFADE, 4)});
 }
 
 void tst_TDuna_main::disagreementFramesTheInputBar()
