@@ -275,45 +275,17 @@ QWidget *DunaEffectsPage::buildEffectsPage()
     return page;
 }
 
-// The shadow follows a drag loosely: the first step and the end of the drag are written, and an
-// echo during the drag sends where the bar has moved since, so the devices are never flooded.
+// The shadow follows a drag loosely (see DunaPanelContext::writeLoosely).
 RegisterSlider *DunaEffectsPage::shadowSlider(const QString &caption, Register reg)
 {
     auto *control = new RegisterSlider(caption, 255);
     control->setObjectName(QStringLiteral("Slider_") + registerName(reg));
     control->setEnterOnLeave(true);
-    struct Drag
-    {
-        bool started = false;
-        quint32 sent = 0;
-    };
-    auto drag = std::make_shared<Drag>();
-    auto send = [this, reg, drag](quint32 value) {
-        drag->sent = value;
-        m_context.multi().write(reg, value);
-    };
-    control->onWrite = [control, drag, send](quint32 value) {
-        if (control->dragged()) {
-            if (drag->started)
-                return;
-            drag->started = true;
-        }
-        send(value);
-    };
     control->onRejected = [this, reg] {
         m_context.multi().write(reg, m_context.multi().value(reg));
     };
-    connect(control->bar(), &QScrollBar::sliderReleased, this, [control, drag, send] {
-        if (std::exchange(drag->started, false))
-            send(quint32(control->bar()->value()));
-    });
-    m_context.bind(reg, [this, control, drag, send, reg] {
-        control->showValue(m_context.multi().value(reg));
-        // Every selected device echoes: only a position not sent yet goes out again.
-        const quint32 position = quint32(control->bar()->value());
-        if (drag->started && control->dragged() && position != drag->sent)
-            send(position);
-    });
+    m_context.bind(reg, [this, control, reg] { control->showValue(m_context.multi().value(reg)); });
+    m_context.writeLoosely(control, reg);
     m_context.markSame(control->label(), {reg});
     control->showValue(m_context.multi().value(reg));
     return control;

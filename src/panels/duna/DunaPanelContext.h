@@ -10,6 +10,7 @@
 #include <optional>
 
 class QWidget;
+class RegisterSlider;
 
 // What the setting pages of the Duna-range panel need from the panel frame: the aggregator
 // every control writes through, the fan-out of its register events, the disagreement marks,
@@ -41,4 +42,8 @@ public:
         multi().write(Duna::PCHAN, quint32(channel));
         multi().write(reg, value);
     }
+    // A slider that follows a drag loosely (pattern, shadow title): the first step and the end
+    // of a drag are written, and an echo during the drag sends where the bar has moved since,
+    // so the devices are never flooded. Other writes (typed values) go out as they come.
+    void writeLoosely(RegisterSlider *control, Duna::Register reg);
 };

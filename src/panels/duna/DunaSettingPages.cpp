@@ -490,7 +490,7 @@ QWidget *DunaSettingPages::buildOutputPage()
     };
     for (const PatternSpec &spec : Patterns) {
         RegisterSlider *control = typedSlider(QLatin1String(spec.caption), spec.reg, spec.maximum);
-        choosePatternPosition(control, spec.reg);
+        m_context.writeLoosely(control, spec.reg);
         patternColumn->addWidget(control);
     }
     auto *close = new QPushButton(QStringLiteral("&Fermer"), m_patternPanel);
@@ -520,40 +520,6 @@ QWidget *DunaSettingPages::buildOutputPage()
     applyOutputMode();
     drawReferenceLine();
     return page;
-}
-
-// The pattern follows a drag loosely: the first step and the end of the drag are written, and
-// an echo during the drag sends where the bar has moved since, so the device is never flooded.
-void DunaSettingPages::choosePatternPosition(RegisterSlider *control, Register reg)
-{
-    struct Drag
-    {
-        bool started = false;
-        quint32 sent = 0;
-    };
-    auto drag = std::make_shared<Drag>();
-    auto send = [this, reg, drag](quint32 value) {
-        drag->sent = value;
-        m_context.multi().write(reg, value);
-    };
-    control->onWrite = [control, drag, send](quint32 value) {
-        if (control->dragged()) {
-            if (drag->started)
-                return;
-            drag->started = true;
-        }
-        send(value);
-    };
-    connect(control->bar(), &QScrollBar::sliderReleased, this, [control, drag, send] {
-        if (std::exchange(drag->started, false))
-            send(quint32(control->bar()->value()));
-    });
-    // Every selected device echoes: only a position not sent yet goes out again.
-    m_context.bind(reg, [control, drag, send] {
-        const quint32 position = quint32(control->bar()->value());
-        if (drag->started && control->dragged() && position != drag->sent)
-            send(position);
-    });
 }
 
 void DunaSettingPages::drawReference()

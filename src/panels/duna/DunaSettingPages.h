@@ -63,7 +63,6 @@ private:
     void applyInputLabels();
 
     // --- output page
-    void choosePatternPosition(RegisterSlider *control, Duna::Register reg);
     void drawReference();
     void drawOutputFormat();
     void drawReferenceLine();

@@ -10,6 +10,7 @@ target_sources(scenora_panels PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DunaChannelCache.h
     ${CMAKE_CURRENT_LIST_DIR}/DunaChannelCache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DunaPanelContext.h
+    ${CMAKE_CURRENT_LIST_DIR}/DunaPanelContext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DunaSettingPages.h ${CMAKE_CURRENT_LIST_DIR}/DunaSettingPages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DunaEffectsPage.h ${CMAKE_CURRENT_LIST_DIR}/DunaEffectsPage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TDuna_main.h
