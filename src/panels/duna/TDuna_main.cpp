@@ -127,7 +127,6 @@ TDuna_main::TDuna_main(TForm_Configuration &config, const QString &folder, QWidg
 
 TDuna_main::~TDuna_main()
 {
-    // The pages' views go with the panel; nothing may run them any more.
     // The drivers outlive the panel's relays: hand them back before the aggregator goes.
     m_multi.RemoveAllDevices();
 }
