@@ -3,6 +3,7 @@
 #include "app/PanelSize.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/duna/TDuna_main.h"
+#include "panels/live/TLiveShowForm.h"
 #include "panels/rivo/TAbout_Graphic_install.h"
 #include "panels/rivo/TRivo_main.h"
 #include "panels/show/TForm_play.h"
@@ -165,6 +166,28 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
         m_about = new TAbout_Graphic_install(*m_configuration, &GetApplicationVersion,
                                              windowTitle(), this);
     };
+    m_liveShow = new TLiveShowForm(
+        *m_configuration, m_params, [this] { saveShowParams(); }, showFolder, this);
+    m_liveShow->hide(); // until its page is placed
+    m_liveShow->RivoInputNames = [this] {
+        QStringList names;
+        for (int input = 0; input < TLiveShowForm::InputButtonCount; ++input)
+            names << m_rivoMain->inputName(input);
+        return names;
+    };
+    m_liveShow->DunaInputNames = [this] { return m_dunaMain->labels().inputLabelList(); };
+    m_stepActions[3] = [this] { m_liveShow->Setup(); };
+    // The live show's screens follow the slots (rebuilt) and their names (refreshed).
+    hooks.rebuildDeviceLists = [this, before = hooks.rebuildDeviceLists] {
+        if (before)
+            before();
+        m_liveShow->RebuildScreens();
+    };
+    hooks.rereadDeviceNames = [this, before = hooks.rereadDeviceNames] {
+        if (before)
+            before();
+        m_liveShow->RefreshScreens();
+    };
 }
 
 TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora()
@@ -175,6 +198,8 @@ TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora()
         m_rivoMain->MultiRivo1().RemoveAllDevices();
     if (m_dunaMain)
         m_dunaMain->MultiDuna_d().RemoveAllDevices();
+    if (m_liveShow)
+        m_liveShow->releaseDevices();
 }
 
 void TFormprincipal_Rivo_Scenora::buildSplash(QWidget *splash)
@@ -228,6 +253,8 @@ void TFormprincipal_Rivo_Scenora::startUp()
 {
     placePage(Configuration, m_configuration);
     placePage(Play, m_play);
+    placePage(LiveShow, m_liveShow);
+    m_liveShow->menuBar()->hide(); // its menu joins the main menu while Live Show is shown
     m_play->menuBar()->hide(); // its menus join the main menu while Play is shown
     QWidget *rivoSheet = m_settingsPages->widget(0);
     m_rivoMain->setParent(rivoSheet);
@@ -361,14 +388,20 @@ void TFormprincipal_Rivo_Scenora::PageChange()
         m_pageControl->setCurrentIndex(Play); // the change to Play runs its own processing
         return;
     }
+    // The live show gives its drivers back before any other page takes them.
+    if (page != LiveShow)
+        m_liveShow->SetActive(false);
     handOverSettingsPanels(page);
     if (page == Play)
         m_play->AttachDevices();
     else
         m_play->DetachDevices();
     mergeMenus(m_play->menus(), page == Play);
-    if (page == LiveShow)
+    mergeMenus(m_liveShow->menus(), page == LiveShow);
+    if (page == LiveShow) {
+        m_liveShow->SetActive(true);
         m_play->stopAndReset();
+    }
     if (page == Settings)
         SettingsPageChange();
     else

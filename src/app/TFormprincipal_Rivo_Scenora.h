@@ -19,6 +19,7 @@ class QStackedLayout;
 class QTabWidget;
 class TForm_Configuration;
 class TForm_play;
+class TLiveShowForm;
 class TAbout_Graphic_install;
 class TRivo_main;
 class TDuna_main;
@@ -64,6 +65,7 @@ public:
     TAbout_Graphic_install *about() const { return m_about; }
     TRivo_main *rivoMain() const { return m_rivoMain; }
     TDuna_main *dunaMain() const { return m_dunaMain; }
+    TLiveShowForm *liveShow() const { return m_liveShow; }
     QAction *Sequenceur_demarrage() const { return m_stepCaption; }
     QMenu *About() const { return m_aboutMenu; }
 
@@ -119,6 +121,7 @@ private:
     TAbout_Graphic_install *m_about = nullptr; // made at its start-up step, after the drivers
     TRivo_main *m_rivoMain = nullptr;
     TDuna_main *m_dunaMain = nullptr;
+    TLiveShowForm *m_liveShow = nullptr;
     // Selections of the settings panels, put aside while another page owns the drivers.
     bool m_selectionsAside = false;
     std::array<bool, 16> m_rivoSelections{};

@@ -3,7 +3,9 @@
 #include "panels/config/TForm_Configuration.h"
 #include "panels/config/TPanelConfig.h"
 #include "panels/duna/TDuna_main.h"
+#include "panels/live/TLiveShowForm.h"
 #include "panels/rivo/TRivo_main.h"
+#include "panels/screens/TEffectScreen.h"
 #include "panels/show/TForm_play.h"
 #include "show/TSequence.h"
 #include "show/play/SequenceRunner.h"
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 class tst_MainWindow : public QObject
 {
@@ -319,15 +322,18 @@ QByteArray eventName(const char *property)
 }
 
 // Who must hold each event of each driver on `page`, with slots 1 and 2 selected on the mixer
-// panel and slot 3 on the Duna-range panel: the panels' aggregators unless the selections are put aside (from a show page until
-// Settings or Embedded comes back), the play runner the registers its rows follow on Play, the
-// configuration page the link state and identity of every driver the aggregator does not hold,
-// and nobody the rest.
+// panel and slot 3 on the Duna-range panel: the panels' aggregators unless the selections are put
+// aside (from a show page until Settings or Embedded comes back), the play runner the registers its
+// rows follow on Play, on Live Show its aggregator the mixer selected there (`liveSelected`, 0 for
+// none) and the page itself the effect and input registers of the other mixers it shows, the
+// configuration page the link state and identity of every driver the aggregator does not hold, and
+// nobody the rest.
 EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDriver,
-                         QByteArrayView name)
+                         QByteArrayView name, int liveSelected)
 {
     TForm_Configuration &config = *w.configuration();
-    if (mixerDriver && !aside && (slot == 1 || slot == 2)) {
+    const bool liveHolds = mixerDriver && page == W::LiveShow && slot == liveSelected;
+    if (liveHolds || (mixerDriver && !aside && (slot == 1 || slot == 2))) {
         static const QList<QByteArray> notRelayed = [] {
             QList<QByteArray> names{"OnRecString", "OnVarNroLigneMiniConfigOfFile",
                                     eventName("UNITy")};
@@ -335,7 +341,10 @@ EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDri
                 names << eventName(RivoRegisterInfos[size_t(row)].name);
             return names;
         }();
-        return notRelayed.contains(name) ? nullptr : &w.rivoMain()->MultiRivo1();
+        if (notRelayed.contains(name))
+            return nullptr;
+        return liveHolds ? static_cast<EventOwner>(&w.liveShow()->MultiRivoLive())
+                         : static_cast<EventOwner>(&w.rivoMain()->MultiRivo1());
     }
     if (!mixerDriver && !aside && slot == 3) {
         static const QList<QByteArray> notRelayed = [] {
@@ -348,6 +357,22 @@ EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDri
     }
     if (name == "OnConnected" || name == "OnReady" || name == "OnVERIchange")
         return &config;
+    if (page == W::LiveShow && mixerDriver && config.IsDeviceActive(slot) &&
+        config.DeviceType(slot) == TForm_Configuration::Rivo) {
+        static const QList<QByteArray> followed = [] {
+            QList<QByteArray> names;
+            for (const char *reg :
+                 {"ICHM",    "ICHP",      "TAKE",     "EFFECT",    "EFFADR", "EFFDUR",
+                  "EFFOPEN", "EFFOPNDUR", "EFFCLOSE", "EFFCLSDUR", "EFFOPT", "EFFPA",
+                  "EFFPB",   "EFFPC",     "EFFPD",    "EFFPE",     "EFFPF",  "EFFPG",
+                  "EFFPH",   "EFFPI",     "EFFPJ",    "EFFPK",     "EFFPL",  "EFFPM",
+                  "EFFPN",   "EFFPO",     "EFFPP",    "EFFPQ",     "EFFPR",  "EFFPS"})
+                names << eventName(reg);
+            return names;
+        }();
+        if (followed.contains(name))
+            return w.liveShow();
+    }
     if (page == W::Play && mixerDriver == (config.DeviceType(slot) == TForm_Configuration::Rivo)) {
         static const QList<QByteArray> rivoRows = {
             eventName("EFFON"), eventName("TAKEEVA"), eventName("ICHM"),  eventName("ICHP"),
@@ -363,7 +388,7 @@ EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDri
 }
 
 // Every event of every driver, compared with the expected holder; the first difference.
-QString wrongHolder(W &w, W::Page page, bool aside)
+QString wrongHolder(W &w, W::Page page, bool aside, int liveSelected = 0)
 {
     TForm_Configuration &config = *w.configuration();
     for (int slot = 1; slot <= TForm_Configuration::DeviceCount; ++slot) {
@@ -372,7 +397,8 @@ QString wrongHolder(W &w, W::Page page, bool aside)
                                   : static_cast<DeviceLink *>(config.DunaDevice(slot));
             QString wrong;
             d->forEachEvent([&](QByteArrayView name, TNotifyEvent &event) {
-                const EventOwner expected = expectedOwner(w, page, aside, slot, mixer, name);
+                const EventOwner expected =
+                    expectedOwner(w, page, aside, slot, mixer, name, liveSelected);
                 if (wrong.isEmpty() && event.owner() != expected) {
                     wrong = QStringLiteral("slot %1 %2 %3: held by %4, expected %5")
                                 .arg(slot)
@@ -396,22 +422,35 @@ void tst_MainWindow::driverEventsFollowThePage_data()
 {
     QTest::addColumn<QList<int>>("pages");
     QTest::addColumn<bool>("playing"); // a sequence plays once the Play page is reached
-    QTest::newRow("Settings, Play, Settings") << QList<int>{W::Settings, W::Play, W::Settings} << false;
+    // On Live Show the first screen (slot 1) is pressed, so the page's aggregator takes it.
+    QTest::addColumn<bool>("liveSelect");
+    QTest::newRow("Settings, Play, Settings")
+        << QList<int>{W::Settings, W::Play, W::Settings} << false << false;
     QTest::newRow("Settings, Sequence, Play, Settings")
-        << QList<int>{W::Settings, W::Sequence, W::Play, W::Settings} << false;
+        << QList<int>{W::Settings, W::Sequence, W::Play, W::Settings} << false << false;
     QTest::newRow("Play, Live Show, Softedge, Embedded")
-        << QList<int>{W::Play, W::LiveShow, W::Softedge, W::Embedded} << false;
-    QTest::newRow("Play, Settings twice") << QList<int>{W::Play, W::Settings, W::Settings} << false;
+        << QList<int>{W::Play, W::LiveShow, W::Softedge, W::Embedded} << false << false;
+    QTest::newRow("Play, Settings twice")
+        << QList<int>{W::Play, W::Settings, W::Settings} << false << false;
     QTest::newRow("Play, Configuration refused during playback")
-        << QList<int>{W::Settings, W::Play, W::Configuration} << true;
+        << QList<int>{W::Settings, W::Play, W::Configuration} << true << false;
     QTest::newRow("Play, Sequence during playback, Play")
-        << QList<int>{W::Play, W::Sequence, W::Play} << true;
+        << QList<int>{W::Play, W::Sequence, W::Play} << true << false;
+    QTest::newRow("Live Show refused during playback")
+        << QList<int>{W::Play, W::LiveShow} << true << false;
+    QTest::newRow("Settings, Live Show with a selection, Settings")
+        << QList<int>{W::Settings, W::LiveShow, W::Settings} << false << true;
+    QTest::newRow("Live Show with a selection, Play, Live Show")
+        << QList<int>{W::LiveShow, W::Play, W::LiveShow} << false << true;
+    QTest::newRow("Embedded, Live Show, Sequence, Live Show")
+        << QList<int>{W::Embedded, W::LiveShow, W::Sequence, W::LiveShow} << false << false;
 }
 
 void tst_MainWindow::driverEventsFollowThePage()
 {
     QFETCH(QList<int>, pages);
     QFETCH(bool, playing);
+    QFETCH(bool, liveSelect);
     ReadySlots rig;
     W &w = rig.w;
     TForm_Configuration &config = *w.configuration();
@@ -442,6 +481,10 @@ void tst_MainWindow::driverEventsFollowThePage()
         else if (shown == W::Settings || shown == W::Embedded)
             aside = false;
         QCOMPARE(wrongHolder(w, shown, aside), QString());
+        if (shown == W::LiveShow && liveSelect) {
+            w.liveShow()->ScreenMouseDown(0, Qt::NoModifier);
+            QCOMPARE(wrongHolder(w, shown, aside, 1), QString());
+        }
     }
 
     const auto shown = W::Page(tabs->currentIndex());
@@ -460,6 +503,16 @@ void tst_MainWindow::driverEventsFollowThePage()
         config.DunaDevice(3)->receive("CH4\r\n");
         QCOMPARE(w.play()->findChild<QLineEdit *>(u"name_main_1"_qs)->text(), u"Input 2"_qs);
         QCOMPARE(w.play()->findChild<QLineEdit *>(u"name_main_3"_qs)->text(), u"Input 4"_qs);
+    } else if (shown == W::LiveShow) {
+        // Both mixers' screens follow their reports, selected (through the page's aggregator)
+        // or not (through the page's own hooks); the Duna device has no screen.
+        TEffectScreen *screens = w.liveShow()->effectScreen();
+        QCOMPARE(screens->Count(), 2);
+        mixer->receive("CH2\r\n");
+        config.RivoDevice(2)->receive("CH5\r\n");
+        QCOMPARE(screens->MainInput(0), 2);
+        QCOMPARE(screens->MainInput(1), 5);
+        QCOMPARE(w.liveShow()->mainButton(2)->isChecked(), liveSelect);
     }
     if (playing)
         runner.Unload();
