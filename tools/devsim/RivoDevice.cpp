@@ -44,6 +44,16 @@ RivoDevice::RivoDevice(QObject *parent) : SimDevice(rivoCodes(), parent)
         change(Rivo::TAKEEVA, 1, reply);
         send(reply);
     });
+
+    for (bool preview : {false, true}) {
+        QTimer &timer = m_storeTimers[preview ? 1 : 0];
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, this, [this, preview] {
+            Reply reply;
+            endStore(preview, false, reply);
+            send(reply);
+        });
+    }
 }
 
 void RivoDevice::setValue(int row, quint32 value, int channel)
@@ -104,6 +114,21 @@ void RivoDevice::write(int row, const ParsedCommand &command)
         if (command.value != 0)
             restoreDefaults(reply);
         break;
+    case Rivo::LSTOREM:
+    case Rivo::LSTOREP:
+        if (command.value != 0)
+            startStore(row == Rivo::LSTOREP, reply);
+        break;
+    case Rivo::LABORTM:
+    case Rivo::LABORTP: {
+        const bool preview = row == Rivo::LABORTP;
+        if (command.value != 0 && m_storeTimers[preview ? 1 : 0].isActive())
+            endStore(preview, true, reply);
+        break;
+    }
+    case Rivo::LQTY:
+        change(Rivo::LEMPTY, AllSlotsEmpty, reply); // a new frame size loses the memory
+        break;
     default:
         break;
     }
@@ -162,6 +187,42 @@ void RivoDevice::change(int row, quint32 value, Reply &reply)
 {
     m_bank.set(row, value);
     reply.append(line(row));
+}
+
+} // namespace devsim
+
+namespace devsim {
+
+void RivoDevice::startStore(bool preview, Reply &reply)
+{
+    const quint32 mode = m_bank.get(preview ? Rivo::LMODEP : Rivo::LMODEM);
+    if (mode == 1 || mode == 2) {
+        // The size of the picture being captured, from which the program estimates the time.
+        change(preview ? Rivo::LPIXELSIZ1P : Rivo::LPIXELSIZ1M, 720, reply);
+        change(preview ? Rivo::LLINESIZ1P : Rivo::LLINESIZ1M, 576, reply);
+    }
+    change(preview ? Rivo::LSTATUSP : Rivo::LSTATUSM, mode == 3 ? 4 : 2, reply);
+    m_storeTimers[preview ? 1 : 0].start(m_storeMs);
+}
+
+void RivoDevice::endStore(bool preview, bool aborted, Reply &reply)
+{
+    m_storeTimers[preview ? 1 : 0].stop();
+    const quint32 mode = m_bank.get(preview ? Rivo::LMODEP : Rivo::LMODEM);
+    const quint32 slot = m_bank.get(preview ? Rivo::LCURRENTP : Rivo::LCURRENTM);
+    quint32 empty = m_bank.get(Rivo::LEMPTY);
+    if (!aborted && slot >= 1 && slot <= 14) {
+        const quint32 bit = 1u << (slot - 1);
+        if (mode == 1 || mode == 2)
+            empty &= ~bit;
+        else if (mode == 3)
+            empty |= bit;
+    } else if (!aborted && slot == 0 && mode == 3) {
+        empty = AllSlotsEmpty;
+    }
+    change(preview ? Rivo::LSTOREP : Rivo::LSTOREM, 0, reply);
+    change(preview ? Rivo::LSTATUSP : Rivo::LSTATUSM, 0, reply);
+    change(Rivo::LEMPTY, empty, reply);
 }
 
 } // namespace devsim

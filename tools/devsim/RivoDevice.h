@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <array>
+
 namespace devsim {
 
 // A Rivo mixer as the program sees it on the wire, built from the register table.
@@ -21,6 +23,11 @@ namespace devsim {
 // EvaluationMs while it looks at the new input. It starts with the values of
 // StartValues::rivo(), and FRESET (any value but 0) brings its settings back to them,
 // reporting every row that changed after the echo.
+//
+// Its logo memory: LSTOREM / LSTOREP := 1 records (mode 1 or 2) or erases (mode 3) the slot
+// named by LCURRENTM / LCURRENTP, showing LSTATUS 2 or 4 meanwhile; after StoreMs it reports
+// LSTORE 0, LSTATUS 0 and the new LEMPTY flags. LABORT ends a store at once without changing
+// the memory, and a change of LQTY empties every slot.
 class RivoDevice : public SimDevice
 {
     Q_OBJECT
@@ -29,6 +36,8 @@ public:
     static constexpr int EvaluationMs = 300;
     static constexpr quint32 HoldEffect = 255; // EFFDUR value: hold until TAKE 0
     static constexpr int DumpRows = Rivo::DOLLARS;
+    static constexpr int DefaultStoreMs = 3000;
+    static constexpr quint32 AllSlotsEmpty = 0x3fff; // LEMPTY bits 0..13
 
     explicit RivoDevice(QObject *parent = nullptr);
 
@@ -37,6 +46,9 @@ public:
     void setDevCode(quint32 code) override { m_bank.set(Rivo::DEV, code); }
     quint32 value(int row, int channel = 0) const override { return m_bank.get(row, channel); }
     void setValue(int row, quint32 value, int channel = 0) override;
+    // How long a logo or frame store takes (tests make it short).
+    void setStoreMs(int ms) { m_storeMs = ms; }
+    int storeMs() const { return m_storeMs; }
 
 protected:
     void execute(const ParsedCommand &command) override;
@@ -50,10 +62,14 @@ private:
     void switchPreview(quint32 input, Reply &reply);
     void restoreDefaults(Reply &reply);
     void change(int row, quint32 value, Reply &reply);
+    void startStore(bool preview, Reply &reply);
+    void endStore(bool preview, bool aborted, Reply &reply);
 
     RivoBank m_bank;
     QTimer m_effectTimer;
     QTimer m_evaluationTimer;
+    std::array<QTimer, 2> m_storeTimers; // main, preview
+    int m_storeMs = DefaultStoreMs;
 };
 
 } // namespace devsim

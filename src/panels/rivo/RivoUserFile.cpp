@@ -319,3 +319,19 @@ RivoLogoTiming RivoLogoTiming::loadOrRepair(const QString &path)
     repaired.saveToFile(path);
     return defaults;
 }
+
+bool RivoLogoTiming::save(const QString &path) const
+{
+    NameValueList list;
+    list.append(QStringLiteral("Tempo"), QString::number(Tempo));
+    list.append(QStringLiteral("TempsDoublerEDSEBLMODE2"),
+                TempsDoublerEDSEBLMODE2 ? QStringLiteral("1") : QStringLiteral("0"));
+    return list.saveToFile(path);
+}
+
+bool RivoLogoTiming::hasBothKeys(const QString &path)
+{
+    NameValueList list;
+    return list.loadFromFile(path) && list.contains(QStringLiteral("Tempo")) &&
+           list.contains(QStringLiteral("TempsDoublerEDSEBLMODE2"));
+}

@@ -107,4 +107,8 @@ struct RivoLogoTiming
     // rewritten with "Tempo=240" alone (a failed write is left at that) and the defaults are
     // returned.
     static RivoLogoTiming loadOrRepair(const QString &path);
+    // Writes both keys (a failed write is left at that: the estimate goes on in memory).
+    bool save(const QString &path) const;
+    // Whether the file holds both keys; the first store writes them when one is missing.
+    static bool hasBothKeys(const QString &path);
 };

@@ -1,6 +1,7 @@
 #include "panels/rivo/TRivo_main.h"
 
 #include "panels/config/TForm_Configuration.h"
+#include "panels/rivo/RivoLogoTabs.h"
 #include "panels/rivo/RivoPanelTexts.h"
 #include "ui/controls/RegisterSlider.h"
 
@@ -78,6 +79,7 @@ TRivo_main::TRivo_main(TForm_Configuration &config, const QString &folder, QWidg
     layout->setMenuBar(m_menuBar);
     layout->addWidget(buildTop());
     layout->addWidget(buildStrip());
+    layout->addWidget(buildEffectKeys());
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl_Rivo"));
     m_tabs->addTab(buildSelectors(), QStringLiteral("Selected ..."));
@@ -85,10 +87,14 @@ TRivo_main::TRivo_main(TForm_Configuration &config, const QString &folder, QWidg
     m_tabs->addTab(buildOutputTab(), QStringLiteral("Output"));
     m_tabs->addTab(buildImageTab(false), QStringLiteral("Image main"));
     m_tabs->addTab(buildImageTab(true), QStringLiteral("Image preview"));
+    m_logos = new RivoLogoTabs(*this);
+    m_tabs->addTab(m_logos->buildTab(false), QStringLiteral("Logo && Frame main"));
+    m_tabs->addTab(m_logos->buildTab(true), QStringLiteral("Logo && Frame preview"));
     m_tabs->addTab(buildScanTab(false), QStringLiteral("Optional video output Main"));
     m_tabs->addTab(buildScanTab(true), QStringLiteral("Optional video output Preview"));
     m_tabs->addTab(buildAudioTab(), QStringLiteral("Audio"));
     m_tabs->addTab(buildTransitionTab(), QStringLiteral("Transition"));
+    m_tabs->addTab(buildEffectsTab(), QStringLiteral("Effects"));
     m_tabs->addTab(buildStatusTab(), QStringLiteral("Status"));
     layout->addWidget(m_tabs, 1);
     buildMenus();
@@ -103,6 +109,7 @@ TRivo_main::TRivo_main(TForm_Configuration &config, const QString &folder, QWidg
     });
 
     applyLabels();
+    m_logos->applyAvailability();
     showConnection();
 }
 
@@ -172,7 +179,20 @@ RegisterSlider *TRivo_main::slider(const QString &caption, Register reg, int max
 
 void TRivo_main::writePerInput(int input, Register reg, quint32 value)
 {
+    selectInput(input);
+    m_multi.write(reg, value);
+}
+
+void TRivo_main::selectInput(int input)
+{
     m_multi.write(PCHAN, quint32(input));
+    m_selectedInput = input;
+}
+
+void TRivo_main::writeInput(int input, Register reg, quint32 value)
+{
+    if (m_selectedInput != input)
+        selectInput(input);
     m_multi.write(reg, value);
 }
 
@@ -192,6 +212,7 @@ QWidget *TRivo_main::buildSelectors()
     m_selection->onChanged = [this] {
         if (m_multi.isEmpty())
             m_views.dispatchAll(); // nothing selected: every control shows the neutral value
+        clearBalanceQueue(); // its steps were meant for the mixers selected before
         m_marks.setPending();
         showConnection();
     };
@@ -504,6 +525,7 @@ void TRivo_main::timer1Tick()
 {
     m_blinkPhase = !m_blinkPhase;
     blink();
+    m_logos->tick();
     if (m_marks.pending())
         repaintSame();
     if (!m_updater->isHidden()) {

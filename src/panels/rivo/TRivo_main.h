@@ -4,6 +4,7 @@
 #include "panels/common/DeviceSelection.h"
 #include "panels/common/RegisterViews.h"
 #include "panels/common/SameMarks.h"
+#include "panels/rivo/RivoEffectKeys.h"
 #include "panels/rivo/RivoUserFile.h"
 #include "ui/LabelPrompt.h"
 #include "ui/controls/TTamponVar.h"
@@ -33,6 +34,7 @@ class QTabWidget;
 class RecentFiles;
 class RegisterSlider;
 class TForm_Configuration;
+class RivoLogoTabs;
 
 // The remote control of the Rivo mixers: the operator selects one mixer or several, and every
 // control writes to all of them through one aggregator. Each control is redrawn by the change
@@ -48,6 +50,8 @@ public:
     static constexpr int NoticeTicks = 30;
     static constexpr int SwitchReleaseMs = 5000;
     static constexpr int MaxLabelLength = LabelPrompt::MaxLength;
+    // How long a balance step waits for the mixers' echo before the next one goes anyway.
+    static constexpr int BalanceEchoWaitMs = 500;
 
     // `folder` holds the customisation and logo timing files.
     TRivo_main(TForm_Configuration &config, const QString &folder, QWidget *parent = nullptr);
@@ -92,6 +96,27 @@ public:
     void takeClick();
     void tbarMoved(int position);
     bool tbarReversed() const { return m_tbarReversed; }
+    // Balance steps still waiting for the mixers' echoes.
+    bool balanceWaiting() const { return !m_balanceQueue.Vide(); }
+
+    // Effect keys: 1..6 on the panel, 101..106 for the embedded page.
+    static constexpr int EffectAnimationMs = 40;
+    RivoEffectKeys &effectKeys() { return m_effectKeys; }
+    // A key button pressed down or released, as the mouse, the keyboard and the
+    // accessibility interface do it.
+    void effectKeyClicked(int key, bool down);
+    // The popups of a key: its effect choice (the small button beside it) and its duration
+    // (the context menu; nothing for an effect that has none). Rebuilt at every call.
+    QMenu *effectMenu(int key);
+    QMenu *durationMenu(int key);
+    // The Currently button's menu: the device's current effect copied into a key.
+    QMenu *currentlyMenu();
+    // The fade colour dialog; the choice goes out as BCFBLUE, BCFGREEN, BCFRED.
+    void chooseFadeColour();
+    // The effect-animation timer's step: the preview of the current key's opening or closing.
+    void effectAnimationTick();
+    bool effectAnimating() const { return m_effectAnimation.isActive(); }
+    double effectShown() const { return m_effectShown; }
 
     // Labels.
     QString inputName(int input) const; // 0: "Black"
@@ -117,6 +142,8 @@ public:
     bool saveCustomisation(const QString &path);
     QString customisationPath() const { return m_customPath; }
     const RivoLogoTiming &logoTiming() const { return m_logoTiming; }
+    // The frames and logos: both logo tabs, their placement windows and the storing bar.
+    RivoLogoTabs &logos() const { return *m_logos; }
     // The most recently used *.kvr files, newest first.
     QStringList recentFiles() const;
 
@@ -150,6 +177,10 @@ private:
     QGroupBox *radioGroup(const QString &title, Rivo::Register reg, const QStringList &items,
                           const std::vector<int> &codes);
     void writePerInput(int input, Rivo::Register reg, quint32 value);
+    // PCHAN := input, always; writeInput selects the input only when the panel's last PCHAN was
+    // another one (the later steps of one scroll).
+    void selectInput(int input);
+    void writeInput(int input, Rivo::Register reg, quint32 value);
     void refreshPerInput(Rivo::Register reg);
 
     // Frame of the panel.
@@ -174,6 +205,9 @@ private:
     void drawScanRate(bool preview);
     void drawAudioRow(int input);
     void balanceEcho();
+    void queueBalance(int input, quint32 value);
+    void sendBalance(int input, quint32 value);
+    void clearBalanceQueue();
 
     // Menus and labels.
     void buildMenus();
@@ -206,8 +240,9 @@ private:
 
     bool m_tbarReversed = false;
     bool m_tbarResetting = false;
-    TTamponVar m_balanceQueue;
-    int m_balanceInput = 1;
+    TTamponVar m_balanceQueue; // each step with its input, see queueBalance
+    QTimer m_balanceWait;
+    int m_selectedInput = 0; // the PCHAN the panel wrote last; 0: not known
 
     // Widgets the views reach.
     QMenuBar *m_menuBar = nullptr;
@@ -277,4 +312,37 @@ private:
     QActionGroup *m_portGroup = nullptr;
     RecentFiles *m_recent = nullptr;
     std::vector<std::function<void()>> m_labelViews; // re-run by applyLabels
+    // Effect keys and the "Effects" page.
+    QWidget *buildEffectKeys();
+    QWidget *buildEffectsTab();
+    QWidget *buildFadeColour(QGroupBox *transitions);
+    RegisterSlider *effectSlider(const QString &caption, Rivo::Register reg, int maximum = 255);
+    void drawEffectKeys();
+    void drawEffectsTab();
+    void showEffectsTab();
+    void startEffectAnimation(bool opening);
+    RivoEffectKeys m_effectKeys{m_custom, [this](Rivo::Register reg, quint32 value) {
+                                    m_multi.write(reg, value);
+                                }};
+    std::array<QPushButton *, 6> m_effectButtons{};
+    QWidget *m_effectsTab = nullptr;
+    QLabel *m_effectKeyLabel = nullptr;
+    QLabel *m_effectName = nullptr;
+    QWidget *m_effectPreview = nullptr;
+    RegisterSlider *m_effectTime = nullptr;
+    std::vector<QWidget *> m_effectTimeControls;
+    QPushButton *m_holding = nullptr;
+    std::array<QPushButton *, 3> m_oneToOne{}; // horizontal, vertical, all sizes
+    std::array<RegisterSlider *, 4> m_effectSizes{}; // EFFPC, EFFPD, EFFPM, EFFPN
+    QCheckBox *m_linkSizes = nullptr;
+    QButtonGroup *m_openings = nullptr;
+    QButtonGroup *m_closings = nullptr;
+    QMenu *m_keyMenu = nullptr;
+    QTimer m_effectAnimation;
+    bool m_effectOpening = true;
+    double m_effectShown = 0.0;
+
+    // The logo tabs build on the panel's register plumbing and reach the lists they fill.
+    friend class RivoLogoTabs;
+    RivoLogoTabs *m_logos = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "panels/common/PanelMenus.h"
 #include "panels/common/RecentFiles.h"
+#include "panels/rivo/RivoLogoTabs.h"
 #include "panels/rivo/RivoPanelTexts.h"
 #include "ui/LabelPrompt.h"
 #include "ui/Prompts.h"
@@ -98,12 +99,16 @@ void TRivo_main::buildMenus()
         if (onShowMixer)
             onShowMixer();
     });
-    connect(addNamed(m_modeMenu, QStringLiteral("Matrix"), QStringLiteral("Matrix1")), &QAction::triggered, this, [this] {
+    QAction *matrix = addNamed(m_modeMenu, QStringLiteral("Matrix"), QStringLiteral("Matrix1"));
+    connect(matrix, &QAction::triggered, this, [this] {
         m_multi.write(EDSEB, 0);
         m_multi.write(MTRXMOD, 1);
         if (onShowMatrix)
             onShowMatrix();
     });
+    // Switching the mixers to matrix mode with no matrix panel to show would leave the
+    // operator without controls for it.
+    matrix->setEnabled(false);
     QAction *embedded = addNamed(m_modeMenu, QStringLiteral("Embedded"), QStringLiteral("Embedded1"));
     connect(embedded, &QAction::triggered, this, [this] {
         if (onShowEmbedded)
@@ -119,7 +124,13 @@ void TRivo_main::buildMenus()
     QList<std::pair<QString, int>> transitions;
     for (const auto &kind : T::Transitions)
         transitions.append({T::transitionCaption(kind), kind.code});
-    choiceMenu(m_controlsMenu, QStringLiteral("Transition"), LFADEM, transitions, QStringLiteral("Transition"));
+    QMenu *transition = choiceMenu(m_controlsMenu, QStringLiteral("Transition"), LFADEM, transitions, QStringLiteral("Transition"));
+    // "Fade color ..." writes its code like the others, then asks for the colour.
+    for (int i = 0; i < transitions.size(); ++i) {
+        QAction *item = transition->findChild<QAction *>(QStringLiteral("Transition_%1").arg(i));
+        if (item && transitions[i].second == 0)
+            connect(item, &QAction::triggered, this, &TRivo_main::chooseFadeColour);
+    }
     choiceMenu(m_controlsMenu, QStringLiteral("Transition output 2"), LFADEP, transitions, QStringLiteral("Transition2"));
     QList<std::pair<QString, int>> syncLoss;
     for (const auto &item : T::SyncLossItems)
@@ -311,6 +322,9 @@ void TRivo_main::applyLabels()
         port->setChecked(port->text() == m_custom.Port);
     for (const auto &view : m_labelViews)
         view();
+    // Frame and logo names reach the transition and sync-loss menus and every choice list.
+    if (m_logos)
+        m_logos->applyNames();
 }
 
 // --- files ------------------------------------------------------------------------------------
@@ -336,6 +350,7 @@ void TRivo_main::menuNew()
     m_custom = RivoCustomisation();
     m_custom.Port = port;
     m_customPath.clear();
+    m_effectKeys.resetAll(); // key 1 pressed: the defaults go to the mixers
     applyLabels();
 }
 

@@ -455,25 +455,21 @@ QWidget *TRivo_main::buildAudioTab()
         row.level->setObjectName(QStringLiteral("Slider_ALEV_%1").arg(input));
         row.balance = new RegisterSlider(QString(), 255, page);
         row.balance->setObjectName(QStringLiteral("Slider_ABAL_%1").arg(input));
+        // A scroll selects its input at its first step, an entry before it goes out; the
+        // later steps of a scroll select it again only when something else selected another.
         for (RegisterSlider *control : {row.level, row.balance}) {
             control->label()->hide();
-            control->onFirstStep = [this, input] { m_multi.write(PCHAN, quint32(input)); };
+            control->onFirstStep = [this, input] { selectInput(input); };
+            control->onEntry = [this, input] { selectInput(input); };
         }
-        row.level->onWrite = [this](quint32 value) { m_multi.write(ALEV, value); };
+        row.level->onWrite = [this, input](quint32 value) { writeInput(input, ALEV, value); };
         row.level->onRejected = [this, input] {
-            m_multi.write(PCHAN, quint32(input));
-            m_multi.write(ALEV, m_audio[size_t(input - 1)].level->shownValue());
+            writeInput(input, ALEV, m_audio[size_t(input - 1)].level->shownValue());
         };
         // Balance steps are paced by the mixer's echoes: one waits at a time.
-        row.balance->onWrite = [this, input](quint32 value) {
-            m_balanceInput = input;
-            if (m_balanceQueue.Vide())
-                m_multi.write(ABAL, value);
-            m_balanceQueue.Ajout(int(value));
-        };
+        row.balance->onWrite = [this, input](quint32 value) { queueBalance(input, value); };
         row.balance->onRejected = [this, input] {
-            m_multi.write(PCHAN, quint32(input));
-            m_multi.write(ABAL, m_audio[size_t(input - 1)].balance->shownValue());
+            writeInput(input, ABAL, m_audio[size_t(input - 1)].balance->shownValue());
         };
         grid->addWidget(row.name, input, 0);
         grid->addWidget(row.level, input, 1);
@@ -491,6 +487,15 @@ QWidget *TRivo_main::buildAudioTab()
         if (const int input = channelRow())
             m_audio[size_t(input - 1)].balance->showValue(m_multi.value(ABAL));
         balanceEcho();
+    });
+    m_balanceWait.setSingleShot(true);
+    m_balanceWait.setInterval(BalanceEchoWaitMs);
+    connect(&m_balanceWait, &QTimer::timeout, this, &TRivo_main::balanceEcho);
+    // A PCHAN the panel did not write last (another program, or an older echo): the next
+    // per-input step selects its input again.
+    bind(PCHAN, [this] {
+        if (m_multi.value(PCHAN) != quint32(m_selectedInput))
+            m_selectedInput = 0;
     });
 
     for (int side = 0; side < 2; ++side) {
@@ -569,11 +574,46 @@ QWidget *TRivo_main::buildAudioTab()
     return page;
 }
 
-void TRivo_main::balanceEcho()
+namespace {
+
+// A queued balance step keeps its input beside the value (a balance is 0..255).
+int packBalance(int input, quint32 value)
+{
+    return (input << 16) | int(value & 0xFFFFu);
+}
+
+} // namespace
+
+// Every step is queued; it goes out at once only into an empty queue, and each echo (or, from
+// a mixer that does not answer, the end of the wait) sends the next one.
+void TRivo_main::queueBalance(int input, quint32 value)
 {
     if (m_balanceQueue.Vide())
+        sendBalance(input, value);
+    m_balanceQueue.Ajout(packBalance(input, value));
+}
+
+void TRivo_main::sendBalance(int input, quint32 value)
+{
+    writeInput(input, ABAL, value);
+    m_balanceWait.start();
+}
+
+void TRivo_main::balanceEcho()
+{
+    if (m_balanceQueue.Vide()) {
+        m_balanceWait.stop();
         return;
-    m_multi.write(ABAL, quint32(m_balanceQueue.ExtraitReadOnly()));
+    }
+    const int step = m_balanceQueue.ExtraitReadOnly();
+    sendBalance(step >> 16, quint32(step & 0xFFFF));
+}
+
+void TRivo_main::clearBalanceQueue()
+{
+    m_balanceQueue.Vider();
+    m_balanceWait.stop();
+    m_selectedInput = 0; // the mixers now selected may have any input selected
 }
 
 // --- Transition -------------------------------------------------------------------------------
@@ -590,6 +630,7 @@ QWidget *TRivo_main::buildTransitionTab()
     }
     QGroupBox *kinds = radioGroup(QStringLiteral("Transition"), LFADEM, captions, codes);
     column->addWidget(kinds);
+    column->addWidget(buildFadeColour(kinds));
     m_labelViews.push_back([this, kinds] {
         const auto buttons = kinds->findChildren<QRadioButton *>();
         for (size_t i = 0; i < T::Transitions.size() && i < size_t(buttons.size()); ++i) {
@@ -601,7 +642,8 @@ QWidget *TRivo_main::buildTransitionTab()
 
     // Frame fades in tenths of a second; a typed "1.5" means tenths, a plain "2" seconds.
     RegisterSlider *frame = slider(QStringLiteral("Frame fade"), LFRAMEDUR);
-    frame->displayText = [](quint32 v) { return QString::number(v / 10.0, 'g', 2) + QStringLiteral(" s"); };
+    // Shown with its tenth, so that what the box shows types back to the same value.
+    frame->displayText = [](quint32 v) { return QString::number(v / 10.0, 'f', 1) + QStringLiteral(" s"); };
     frame->parseText = [](const QString &text) -> std::optional<quint32> {
         QString digits = text;
         digits.remove(QLatin1Char('.'));

@@ -107,6 +107,8 @@ void RegisterSlider::enter()
             }
         }
     }
+    if (onEntry)
+        onEntry();
     if (value) {
         if (onWrite)
             onWrite(*value);

@@ -39,6 +39,9 @@ public:
     // The first step after start-up or after the end of a scroll (a per-input setting selects
     // its input here before the value goes out).
     std::function<void()> onFirstStep;
+    // An entry, accepted or refused, is about to be written: what onFirstStep is to a scroll
+    // (a per-input setting selects its input here before the value or the restore goes out).
+    std::function<void()> onEntry;
 
     // The device's value: the box shows it; the bar takes it unless it is being dragged.
     void showValue(quint32 value);

@@ -49,6 +49,16 @@ int TTamponVar::ExtraitReadOnly()
     return value;
 }
 
+void TTamponVar::Vider()
+{
+    if (m_empty)
+        return;
+    m_read = m_write;
+    raise(ONPointeur_Readchange);
+    m_empty = true;
+    raise(ONTableauViderchange);
+}
+
 void TTamponVar::advanceRead()
 {
     if (m_read < SlotCount - 1) {

@@ -38,6 +38,9 @@ public:
     // slot and changes nothing, so a careless read cannot put the reader ahead of the writer.
     int ExtraitReadOnly();
 
+    // Drops every waiting value (the values were meant for devices no longer addressed).
+    void Vider();
+
     TRRNotifyEvent ONTableauViderchange;
     TRRNotifyEvent ONPointeur_Readchange;
     TRRNotifyEvent ONPointeur_Writechange;

@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QMenu>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -35,9 +38,28 @@ private Q_SLOTS:
     void menuCommands_data();
     void menuCommands();
     void renameAsksAgainUntilTheLabelFits();
+    void frameNamesReachMenusAndChoices();
     void customisationFilesAreCheckedWhenOpened();
     void imageControlsFollowTheSignalKind();
     void balanceStepsWaitForEchoes();
+    void audioEntrySelectsTheInput_data();
+    void audioEntrySelectsTheInput();
+    void queuedBalanceStepsKeepTheirInput();
+    void balanceQueueEmptiesOnSelectionChange();
+    void silentMixerDoesNotHoldTheBalanceQueue();
+    void effectKeysPressAndRelease();
+    void effectKeyPopups();
+    void effectsPageControls_data();
+    void effectsPageControls();
+    void fadeColourIsAskedFor_data();
+    void fadeColourIsAskedFor();
+    void newGivesEveryKeyItsDefaults();
+    void syncLossShowsEveryReportedCode_data();
+    void syncLossShowsEveryReportedCode();
+    void scanStandardsShowEveryListedItem_data();
+    void scanStandardsShowEveryListedItem();
+    void frameFadeShowsTenthsAndTakesThemBack_data();
+    void frameFadeShowsTenthsAndTakesThemBack();
     void versionNoticeIsShownOnce();
     void anyReportedValueIsShownSafely();
     void selectionsPutAsideAndGivenBack();
@@ -351,7 +373,8 @@ void tst_TRivo_main::menuCommands_data()
     QTest::newRow("erase refused") << "Eraseallmemories1" << false << QStringList{} << QByteArray();
     QTest::newRow("erase confirmed") << "Eraseallmemories1" << true << QStringList{command(ERAPOS, 1)} << QByteArray();
     QTest::newRow("defaults confirmed") << "Defaultvalues1" << true << QStringList{command(FRESET, 1)} << QByteArray();
-    QTest::newRow("matrix mode") << "Matrix1" << false << QStringList{command(EDSEB, 0), command(MTRXMOD, 1)} << QByteArray();
+    // Matrix mode has no panel to show yet: the item is disabled and writes nothing.
+    QTest::newRow("matrix mode waits for its panel") << "Matrix1" << false << QStringList{} << QByteArray();
 }
 
 void tst_TRivo_main::menuCommands()
@@ -396,6 +419,41 @@ void tst_TRivo_main::renameAsksAgainUntilTheLabelFits()
     QCOMPARE(p.child<QLabel>("Label_audio4")->text(), u"Lectern");
     p.panel->resetInput(2);
     QCOMPARE(p.panel->inputName(2), u"Input 2");
+}
+
+// A frame's name shows wherever the frame is offered: both transition menus and the frame
+// choices, after a rename as after General Default and Open.
+void tst_TRivo_main::frameNamesReachMenusAndChoices()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    for (int step = 0; step < TRivo_main::FrameLogoCount; ++step)
+        p.panel->initStep(step);
+    auto shown = [&] {
+        return QStringList{p.panel->action(QStringLiteral("Transition_2"))->text(),
+                           p.panel->action(QStringLiteral("Transition2_2"))->text(),
+                           p.panel->action(QStringLiteral("Transition2_5"))->text(),
+                           p.panel->frameChoices().value(1), p.panel->frameChoices().value(4),
+                           p.panel->logoChoices().value(1)};
+    };
+    const QStringList defaults{u"Fade Frame 1..."_qs, u"Fade Frame 1..."_qs, u"Fade Frame 4..."_qs,
+                               u"Frame 1"_qs,         u"Frame 4"_qs,         u"Logo 1"_qs};
+    QCOMPARE(shown(), defaults);
+    prompts.inputs = {QStringLiteral("Sunset"), QStringLiteral("Stars"), QStringLiteral("Crest")};
+    p.panel->renameFrame(1);
+    p.panel->renameFrame(4);
+    p.panel->renameLogo(1);
+    const QStringList renamed{u"Fade Sunset..."_qs, u"Fade Sunset..."_qs, u"Fade Stars..."_qs,
+                              u"Sunset"_qs,         u"Stars"_qs,          u"Crest"_qs};
+    QCOMPARE(shown(), renamed);
+    const QString path = p.dir.filePath(QStringLiteral("names.kvr"));
+    QVERIFY(p.panel->saveCustomisation(path));
+    p.panel->GeneralDefault();
+    QCOMPARE(shown(), defaults);
+    QVERIFY(p.panel->openCustomisation(path));
+    QCOMPARE(shown(), renamed);
+    p.panel->action(QStringLiteral("New1"))->trigger();
+    QCOMPARE(shown(), defaults);
 }
 
 void tst_TRivo_main::customisationFilesAreCheckedWhenOpened()
@@ -481,6 +539,375 @@ void tst_TRivo_main::balanceStepsWaitForEchoes()
     QCOMPARE(p.both(), (QStringList{command(ABAL, 101), command(ABAL, 102)}));
 }
 
+// A typed level or balance selects its input first, accepted or refused.
+void tst_TRivo_main::audioEntrySelectsTheInput_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("level") << "Slider_ALEV_4" << "200" << QStringList{command(PCHAN, 4), command(ALEV, 200)};
+    QTest::newRow("level refused") << "Slider_ALEV_4" << "300" << QStringList{command(PCHAN, 4), command(ALEV, 0)};
+    QTest::newRow("balance") << "Slider_ABAL_6" << "0" << QStringList{command(PCHAN, 6), command(ABAL, 0)};
+    QTest::newRow("balance refused") << "Slider_ABAL_6" << "x" << QStringList{command(PCHAN, 6), command(ABAL, 0)};
+}
+
+void tst_TRivo_main::audioEntrySelectsTheInput()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, commands);
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    p.child<QCheckBox>("PENA_2")->click(); // the mixers' input is now 2
+    p.sent.clear();
+    auto *box = p.child<RegisterSlider>(control)->box();
+    box->setText(typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(p.both(), commands);
+}
+
+// Another control selects another input while balance steps wait: each step still goes to the
+// input it was dragged on.
+void tst_TRivo_main::queuedBalanceStepsKeepTheirInput()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    QScrollBar *bar = p.child<RegisterSlider>("Slider_ABAL_3")->bar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(100);
+    bar->setSliderPosition(101);
+    bar->setSliderDown(false);
+    p.child<QCheckBox>("PENA_5")->click();
+    p.sent.clear();
+    p.device(1)->receive(report(ABAL, 100));
+    QCOMPARE(p.both(), (QStringList{command(PCHAN, 3), command(ABAL, 100)}));
+    p.sent.clear();
+    p.device(1)->receive(report(ABAL, 100));
+    QCOMPARE(p.both(), QStringList{command(ABAL, 101)});
+
+    // A level drag on input 7 between two waiting balance steps keeps its own input.
+    p.sent.clear();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(110);
+    bar->setSliderPosition(111);
+    QScrollBar *level = p.child<RegisterSlider>("Slider_ALEV_7")->bar();
+    level->setSliderDown(true);
+    level->setSliderPosition(50);
+    p.device(1)->receive(report(ABAL, 110));
+    level->setSliderPosition(51);
+    QCOMPARE(p.both(), (QStringList{command(PCHAN, 3), command(ABAL, 110), command(PCHAN, 7),
+                                    command(ALEV, 50), command(PCHAN, 3), command(ABAL, 110),
+                                    command(PCHAN, 7), command(ALEV, 51)}));
+}
+
+void tst_TRivo_main::balanceQueueEmptiesOnSelectionChange()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    QScrollBar *bar = p.child<RegisterSlider>("Slider_ABAL_2")->bar();
+    bar->setSliderDown(true);
+    for (int v : {10, 11, 12})
+        bar->setSliderPosition(v);
+    bar->setSliderDown(false);
+    p.panel->setSelected(2, false);
+    p.sent.clear();
+    p.device(1)->receive(report(ABAL, 10));
+    QCOMPARE(p.both(), QStringList{}); // nothing of the old selection is left to send
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(p.sent, (QStringList{"1:" + command(PCHAN, 2), "1:" + command(ABAL, 13)}));
+}
+
+// A mixer that never echoes delays the steps but does not keep them for ever.
+void tst_TRivo_main::silentMixerDoesNotHoldTheBalanceQueue()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    QScrollBar *bar = p.child<RegisterSlider>("Slider_ABAL_1")->bar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(30);
+    bar->setSliderPosition(31);
+    bar->setSliderDown(false);
+    QCOMPARE(p.both(), (QStringList{command(PCHAN, 1), command(ABAL, 30)}));
+    QTRY_COMPARE(p.both().count(command(ABAL, 31)), 1);
+    // Drained: the next drag goes out at once again.
+    QTRY_VERIFY(!p.panel->balanceWaiting());
+    p.sent.clear();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(p.both(), (QStringList{command(PCHAN, 1), command(ABAL, 32)}));
+}
+
+// The six keys: a press loads the key into the mixers and plays its opening on the page's
+// preview; pressing it again releases it.
+void tst_TRivo_main::effectKeysPressAndRelease()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    auto *key3 = p.child<QPushButton>("SpeedButton_Effet3");
+    QCOMPARE(key3->text(), u"Title");
+    QCOMPARE(key3->toolTip(), u"Push TAKE to Validate");
+    key3->click();
+    QStringList sent = p.both();
+    QCOMPARE(sent.size(), 26);
+    QCOMPARE(sent.mid(0, 3), (QStringList{command(EFFECT, 2), command(EFFDUR, 255), command(EFFPA, 128)}));
+    QCOMPARE(sent.last(), command(EFFCLSDUR, 10));
+    QCOMPARE(p.child<QLabel>("Label_key")->text(), u"Key n°3");
+    QCOMPARE(p.child<QLabel>("Label_effect_name")->text(), u"Title");
+    QVERIFY(key3->isChecked());
+    QVERIFY(p.panel->effectAnimating());
+    for (int i = 0; i < 100 && p.panel->effectAnimating(); ++i)
+        p.panel->effectAnimationTick();
+    QCOMPARE(p.panel->effectShown(), 1.0); // a 1 s opening in 25 steps of 40 ms
+    QVERIFY(!p.panel->effectAnimating());
+
+    // Another key takes over; the first one comes up.
+    p.sent.clear();
+    p.child<QPushButton>("SpeedButton_Effet1")->click();
+    QVERIFY(!key3->isChecked());
+    QCOMPARE(p.both().first(), command(EFFECT, 0));
+    QCOMPARE(p.panel->customisation().ButtonEffect, 1);
+
+    p.sent.clear();
+    p.child<QPushButton>("SpeedButton_Effet1")->click();
+    QCOMPARE(p.both().first(), command(EFFECT, 0));
+    QCOMPARE(p.both().size(), 18);
+    QCOMPARE(p.child<QLabel>("Label_key")->text(), u"NO Key");
+    QCOMPARE(p.panel->customisation().ButtonEffect, RivoEffectKeys::NoKey);
+    QVERIFY(p.panel->effectAnimating()); // the closing plays
+    QCOMPARE(p.panel->effectShown(), 1.0);
+}
+
+void tst_TRivo_main::effectKeyPopups()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    p.child<QPushButton>("SpeedButton_Effet3")->click();
+    p.sent.clear();
+    // The effect menu checks the key's effect and gives the key another one.
+    QMenu *menu = p.panel->effectMenu(3);
+    QCOMPARE(menu->title(), u"Key n°3");
+    auto *title = menu->findChild<QAction *>("Effect_2");
+    QVERIFY(title && title->isChecked());
+    auto *down = menu->findChild<QAction *>("Effect_11");
+    QCOMPARE(down->text(), u"Vertical Wipe Down");
+    down->trigger();
+    QCOMPARE(p.child<QPushButton>("SpeedButton_Effet3")->text(), u"Vertical Wipe\nDown");
+    QCOMPARE(p.both().mid(0, 2), (QStringList{command(EFFECT, 11), command(EFFDUR, 15)}));
+    // Its opening twin is no longer offered.
+    QVERIFY(!p.child<QRadioButton>("RadioButton_Open5")->isEnabled());
+    QVERIFY(p.child<QRadioButton>("RadioButton_Open4")->isEnabled());
+
+    // The duration popup: none for a cut, the stored duration checked otherwise.
+    QVERIFY(!p.panel->durationMenu(1));
+    QMenu *durations = p.panel->durationMenu(3);
+    QCOMPARE(durations->title(), u"Key n°3");
+    QVERIFY(!durations->findChild<QAction *>("Duration_20")->isChecked());
+    p.sent.clear();
+    durations->findChild<QAction *>("Duration_40")->trigger();
+    QCOMPARE(p.both(), QStringList{command(EFFDUR, 40)});
+    QVERIFY(p.panel->durationMenu(3)->findChild<QAction *>("Duration_40")->isChecked());
+    p.sent.clear();
+    p.panel->durationMenu(2)->findChild<QAction *>("Duration_5")->trigger();
+    QCOMPARE(p.both(), QStringList{}); // not the current key: kept for its next press
+    QCOMPARE(p.panel->effectKeys().key(2).EFFDUR, 5u);
+
+    // Currently: what the mixers run goes into a key.
+    p.feed(report(EFFECT, 14) + report(EFFPM, 0));
+    p.panel->currentlyMenu()->findChild<QAction *>("CopyToKey5")->trigger();
+    QCOMPARE(p.child<QPushButton>("SpeedButton_Effet5")->text(), u"Double PiP");
+    QCOMPARE(p.panel->effectKeys().key(5).EFFPM, 0u);
+}
+
+// The page's controls write the register and keep the value in the current key.
+void tst_TRivo_main::effectsPageControls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<int>("reg");
+    QTest::addColumn<quint32>("kept");
+    QTest::newRow("3 s") << "Button_effect_3s" << QStringList{command(EFFDUR, 30)} << int(EFFDUR) << 30u;
+    QTest::newRow("holding") << "Button_holding" << QStringList{command(EFFDUR, 255)} << int(EFFDUR) << 255u;
+    QTest::newRow("one-to-one V.") << "Button_one_to_one1" << QStringList{command(EFFPD, 0)} << int(EFFPD) << 0u;
+    QTest::newRow("all sizes") << "Button_one_to_one2"
+                               << QStringList{command(EFFPC, 0), command(EFFPD, 0), command(EFFPM, 0), command(EFFPN, 0)}
+                               << int(EFFPN) << 0u;
+    QTest::newRow("inlay") << "RadioButton_inlay1" << QStringList{command(EFFOPT, 4)} << int(EFFOPT) << 4u;
+    QTest::newRow("opening") << "RadioButton_Open9" << QStringList{command(EFFOPEN, 9)} << int(EFFOPEN) << 9u;
+    QTest::newRow("closing") << "RadioButton_Close15" << QStringList{command(EFFCLOSE, 15)} << int(EFFCLOSE) << 15u;
+}
+
+void tst_TRivo_main::effectsPageControls()
+{
+    QFETCH(QString, control);
+    QFETCH(QStringList, commands);
+    QFETCH(int, reg);
+    QFETCH(quint32, kept);
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    p.child<QPushButton>("SpeedButton_Effet2")->click();
+    p.sent.clear();
+    p.child<QAbstractButton>(control)->click();
+    QCOMPARE(p.both(), commands);
+    p.child<QPushButton>("SpeedButton_Effet2")->click(); // released
+    p.sent.clear();
+    p.child<QPushButton>("SpeedButton_Effet2")->click(); // and pressed again with its values
+    QVERIFY(p.both().contains(command(Register(reg), kept)));
+}
+
+// "Fade color ..." on the Transition page and in the menu ask for the colour, preset to the
+// mixers' one, and write it blue first.
+void tst_TRivo_main::fadeColourIsAskedFor_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("page") << false << true;
+    QTest::newRow("menu") << true << true;
+    QTest::newRow("cancelled") << false << false;
+}
+
+void tst_TRivo_main::fadeColourIsAskedFor()
+{
+    QFETCH(bool, fromMenu);
+    QFETCH(bool, accepted);
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    p.feed(report(BCFRED, 10) + report(BCFGREEN, 20) + report(BCFBLUE, 4294967295u));
+    p.sent.clear();
+    QColor preset;
+    prompts.dialogs.push_back([&](QDialog *dialog) {
+        auto *colours = qobject_cast<QColorDialog *>(dialog);
+        preset = colours->currentColor();
+        colours->setCurrentColor(QColor(1, 2, 3));
+        return accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    if (fromMenu) {
+        p.panel->action(QStringLiteral("Transition_1"))->trigger();
+    } else {
+        for (QRadioButton *radio : p.child<QWidget>("RadioGroup_LFADEM")->findChildren<QRadioButton *>()) {
+            if (radio->text() == u"Fade color ...")
+                radio->click();
+        }
+    }
+    QCOMPARE(preset, QColor(10, 20, 255));
+    QStringList expected{command(LFADEM, 0)};
+    if (accepted)
+        expected << command(BCFBLUE, 3) << command(BCFGREEN, 2) << command(BCFRED, 1);
+    QCOMPARE(p.both(), expected);
+    p.feed(report(BCFRED, 1) + report(BCFGREEN, 2) + report(BCFBLUE, 3));
+    QCOMPARE(p.child<QLabel>("Shape_fadecolor")->palette().color(QPalette::Window), QColor(1, 2, 3));
+}
+
+void tst_TRivo_main::newGivesEveryKeyItsDefaults()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    p.panel->effectMenu(4)->findChild<QAction *>("Effect_1")->trigger(); // key 4 fades
+    QCOMPARE(p.child<QPushButton>("SpeedButton_Effet4")->text(), u"Fade");
+    p.child<QPushButton>("SpeedButton_Effet6")->click();
+    p.sent.clear();
+    p.panel->action(QStringLiteral("New1"))->trigger();
+    QCOMPARE(p.child<QPushButton>("SpeedButton_Effet4")->text(), u"Shadow Title");
+    QVERIFY(p.child<QPushButton>("SpeedButton_Effet1")->isChecked());
+    QVERIFY(!p.child<QPushButton>("SpeedButton_Effet6")->isChecked());
+    QCOMPARE(p.both().mid(0, 2), (QStringList{command(EFFECT, 0), command(EFFDUR, 20)}));
+
+    // The keys come back with the customisation file.
+    p.panel->effectMenu(2)->findChild<QAction *>("Effect_16")->trigger();
+    const QString path = p.dir.filePath(QStringLiteral("keys.kvr"));
+    QVERIFY(p.panel->saveCustomisation(path));
+    p.panel->action(QStringLiteral("New1"))->trigger();
+    QVERIFY(p.panel->openCustomisation(path));
+    QCOMPARE(p.child<QPushButton>("SpeedButton_Effet2")->text(), u"Horizontal Slide\nLeft to Right");
+}
+
+// Every code of the "Input Sync-loss" menu can be reported back and checked.
+void tst_TRivo_main::syncLossShowsEveryReportedCode_data()
+{
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("input 3") << 6u << "SyncLoss_6";
+    QTest::newRow("frame 4") << 13u << "SyncLoss_13";
+    QTest::newRow("frame 5") << 14u << "SyncLoss_14";
+    QTest::newRow("frame 6") << 15u << "SyncLoss_15";
+    QTest::newRow("beyond the menu") << 16u << "SyncLoss_2"; // refused: stays
+}
+
+void tst_TRivo_main::syncLossShowsEveryReportedCode()
+{
+    QFETCH(quint32, value);
+    QFETCH(QString, checked);
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    p.feed(report(FRAMEALERT, 2) + report(FRAMEALERT, value));
+    QAction *item = p.panel->action(checked);
+    QVERIFY(item);
+    QVERIFY(item->isChecked());
+}
+
+// Every standard of the two lists can be reported back and shown.
+void tst_TRivo_main::scanStandardsShowEveryListedItem_data()
+{
+    QTest::addColumn<int>("reg");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<int>("sdItem");
+    QTest::addColumn<int>("hdItem");
+    QTest::newRow("NTSC J") << int(SCANSTDM) << 2u << 2 << 2;
+    QTest::newRow("HDTV 1080i 50") << int(SCANSTDM) << 4u << -1 << 4;
+    QTest::newRow("HDTV 1080sF 24") << int(SCANSTDM) << 8u << -1 << 8;
+    QTest::newRow("preview 1080sF 24") << int(SCANSTDP) << 8u << -1 << 8;
+    QTest::newRow("beyond the list") << int(SCANSTDM) << 9u << 1 << 1; // refused: stays
+}
+
+void tst_TRivo_main::scanStandardsShowEveryListedItem()
+{
+    QFETCH(int, reg);
+    QFETCH(quint32, value);
+    QFETCH(int, sdItem);
+    QFETCH(int, hdItem);
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    const QChar side = reg == SCANSTDM ? u'M' : u'P';
+    p.feed(report(Register(reg), 1) + report(Register(reg), value));
+    QCOMPARE(p.child<QComboBox>(QStringLiteral("ComboBox_SCANSTD_SD_") + side)->currentIndex(), sdItem);
+    QCOMPARE(p.child<QComboBox>(QStringLiteral("ComboBox_SCANSTD_HD_") + side)->currentIndex(), hdItem);
+}
+
+// The frame fade shows tenths of a second, and what it shows types back to the same value.
+void tst_TRivo_main::frameFadeShowsTenthsAndTakesThemBack_data()
+{
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("half a second") << 5u << "0.5 s";
+    QTest::newRow("whole seconds") << 20u << "2.0 s";
+    QTest::newRow("ten seconds") << 100u << "10.0 s";
+    QTest::newRow("above ten") << 125u << "12.5 s";
+    QTest::newRow("longest") << 255u << "25.5 s";
+}
+
+void tst_TRivo_main::frameFadeShowsTenthsAndTakesThemBack()
+{
+    QFETCH(quint32, value);
+    QFETCH(QString, shown);
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    p.feed(report(LFRAMEDUR, value));
+    QLineEdit *box = p.slider(LFRAMEDUR)->box();
+    QCOMPARE(box->text(), shown);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(p.both(), QStringList{command(LFRAMEDUR, value)});
+}
+
 void tst_TRivo_main::versionNoticeIsShownOnce()
 {
     ScriptedPrompts prompts;
@@ -514,6 +941,13 @@ void tst_TRivo_main::anyReportedValueIsShownSafely()
             dump += "PCH" + QByteArray::number(input) + "\r\n" + report(PRGBI, value) + report(ALEV, value);
         p.device(1)->receive(dump);
         p.panel->timer1Tick();
+        // The Currently slot takes the reported effect; a key pressed with it is drawn.
+        p.panel->currentlyMenu()->findChild<QAction *>("CopyToKey1")->trigger();
+        p.panel->effectKeyClicked(1, true);
+        p.panel->effectAnimationTick();
+        p.panel->grab();
+        p.panel->effectMenu(1);
+        p.panel->durationMenu(1);
     }
     QVERIFY(p.panel->MultiRivo1().count() == 2);
 }
