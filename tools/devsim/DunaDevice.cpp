@@ -33,6 +33,8 @@ DunaDevice::DunaDevice(QObject *parent) : SimDevice(dunaCodes(), parent)
 {
     StartValues::duna().apply(m_bank, false);
     m_bank.set(Duna::DEV, DefaultDevCode);
+    m_bank.set(Duna::LPIXELSIZ, m_bank.get(Duna::LHSIZ) * LogoUnitPixels);
+    m_bank.set(Duna::LLINESIZ, m_bank.get(Duna::LVSIZ) * LogoUnitPixels);
 
     makeSingleShot(m_transitionTimer);
     connect(&m_transitionTimer, &QTimer::timeout, this, [this] {
@@ -134,6 +136,12 @@ void DunaDevice::write(int row, quint32 value)
             change(Duna::LSTORE, 0, reply);
         }
         break;
+    case Duna::LHSIZ:
+        logoSize(Duna::LPIXELSIZ, value, reply);
+        break;
+    case Duna::LVSIZ:
+        logoSize(Duna::LLINESIZ, value, reply);
+        break;
     case Duna::MESSCTRL:
         messageControl(value, reply);
         break;
@@ -214,6 +222,13 @@ void DunaDevice::endLogoStore(Reply &reply)
     if (changed)
         reply.append(line(Duna::LEMPTY));
     change(Duna::LSTORE, 0, reply);
+}
+
+void DunaDevice::logoSize(int row, quint32 units, Reply &reply)
+{
+    const quint32 size = quint32(qMin<quint64>(quint64(units) * LogoUnitPixels, UINT_MAX));
+    if (m_bank.get(row) != size)
+        change(row, size, reply);
 }
 
 void DunaDevice::messageControl(quint32 control, Reply &reply)

@@ -32,11 +32,16 @@ namespace devsim {
 //   the title's own input; both must only take the title down, and the panel waits for TAKE
 //   to fall before it moves on).
 // - STORE 1 (image settings) is reported back as 0 after StoreMs.
-// - LSTORE 1 stores or erases a logo/frame slot for LogoStoreMs, as LMODE and LCURRENT said
-//   when it started: record modes 1 and 2 fill slot LCURRENT 1..9, erase mode 4 empties it
-//   (0: all). At the end LEMPTY of the selected slot is reported, then LSTORE 0. LABORT 1
-//   ends a running store at once without touching the slots; the next store clears LABORT
-//   (reported) so that its own end is not taken for an aborted one.
+// - LSTORE 1 stores or erases a logo/frame slot for logoStoreMs() (LogoStoreMs unless set:
+//   long enough to watch the program's progress window), as LMODE and LCURRENT said when it
+//   started: record modes 1 and 2 fill slot LCURRENT 1..9, erase mode 4 empties it (0: all).
+//   At the end LEMPTY of the selected slot is reported (with LCURRENT 0 the one report stands
+//   for every slot), then LSTORE 0. LABORT 1 ends a running store at once without touching
+//   the slots; the next store clears LABORT (reported) so that its own end is not taken for an
+//   aborted one.
+// - The logo being recorded measures LogoUnitPixels pixels per unit of LHSIZ and as many lines
+//   per unit of LVSIZ: writing either reports the new LPIXELSIZ or LLINESIZ after the echo, from
+//   which the program estimates how long a store takes.
 // - MESSCTRL bit 0 (bit 1) starts a new stand-by ON (OFF) message: every non-zero MESSON
 //   (MESSOFF) written afterwards is appended, as the code dialog sends it character by
 //   character. Bit 2 (bit 3) reports the stored message, one MESSON (MESSOFF) line per
@@ -50,7 +55,8 @@ class DunaDevice : public SimDevice
 public:
     static constexpr quint32 DefaultDevCode = 23; // a model with effects, logos and frames
     static constexpr int StoreMs = 500;
-    static constexpr int LogoStoreMs = 1000;
+    static constexpr int LogoStoreMs = 3000;
+    static constexpr quint32 LogoUnitPixels = 4;
     static constexpr int DumpRows = Duna::queryall;
     static constexpr int MessageMax = 128; // characters kept per stand-by message
 
@@ -64,6 +70,10 @@ public:
     // For LPLOGO `channel` is DunaBank::logoCopy(channel, slot).
     quint32 value(int row, int channel = 0) const override { return m_bank.get(row, channel); }
     void setValue(int row, quint32 value, int channel = 0) override;
+
+    // How long a logo or frame store or erase takes (tests shorten it).
+    int logoStoreMs() const { return m_logoTimer.interval(); }
+    void setLogoStoreMs(int ms) { m_logoTimer.setInterval(qMax(0, ms)); }
 
     // The transition the next ICHP write will make.
     Transition transition() const;
@@ -82,6 +92,7 @@ private:
     void endTransition(Reply &reply);
     void startLogoStore(Reply &reply);
     void endLogoStore(Reply &reply);
+    void logoSize(int row, quint32 units, Reply &reply);
     void messageControl(quint32 control, Reply &reply);
     void messageCharacter(int which, quint32 character);
     void restoreDefaults(Reply &reply);

@@ -1,5 +1,7 @@
 #include "panels/duna/DunaUserFile.h"
 
+#include <limits>
+
 namespace {
 
 constexpr auto LabelName = "CallNameInputAudio"; // + 1 .. 16
@@ -187,4 +189,28 @@ bool DunaLogoRate::write(const QString &path, int rate, QString *error)
     NameValueList file;
     file.append(QString::number(rate));
     return file.saveToFile(path, error);
+}
+
+namespace {
+// The bytes of a picture, saturated far beyond any picture a device stores, so the arithmetic
+// below cannot overflow whatever sizes are reported.
+qint64 pictureBytes(quint32 pixels, quint32 lines)
+{
+    constexpr quint64 largest = quint64(1) << 60;
+    return qint64(qMin(quint64(pixels) * lines, largest) * 3);
+}
+} // namespace
+
+qint64 DunaLogoRate::estimate(quint32 pixels, quint32 lines, int rate)
+{
+    const qint64 units = pictureBytes(pixels, lines) >> 16;
+    if (rate > 0 && units > (std::numeric_limits<qint64>::max() - 100) / rate)
+        return std::numeric_limits<qint64>::max() / 100;
+    return units * rate / 100 + 1;
+}
+
+qint64 DunaLogoRate::learned(int ticks, quint32 pixels, quint32 lines)
+{
+    const qint64 bytes = pictureBytes(pixels, lines);
+    return bytes == 0 ? 0 : (qint64(ticks) - 1) * 100 * 65536 / bytes;
 }

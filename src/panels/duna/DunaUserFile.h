@@ -88,4 +88,10 @@ struct DunaLogoRate
     static int checkOrRepair(const QString &path);
     // Writes `rate` as the file's only line.
     static bool write(const QString &path, int rate, QString *error = nullptr);
+
+    // The ticks a picture of pixels × lines (3 bytes a pixel) is expected to take at `rate`:
+    // one per started store, plus rate hundredths for each whole 65536 bytes.
+    static qint64 estimate(quint32 pixels, quint32 lines, int rate);
+    // The rate a store of pixels × lines that took `ticks` teaches (both sizes non-zero).
+    static qint64 learned(int ticks, quint32 pixels, quint32 lines);
 };

@@ -2,10 +2,13 @@
 
 #include "panels/config/TForm_Configuration.h"
 #include "panels/duna/DunaEffectsPage.h"
+#include "panels/duna/DunaLogoPage.h"
 #include "panels/duna/DunaModels.h"
 #include "panels/duna/DunaSettingPages.h"
 #include "panels/duna/DunaPanelTexts.h"
 #include "panels/duna/DunaStatusTexts.h"
+#include "panels/duna/DunaStandby.h"
+#include "panels/duna/Tduna_Form_wait_storing_settings.h"
 #include "ui/controls/RegisterSlider.h"
 
 #include <QDir>
@@ -20,6 +23,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Duna;
 namespace T = DunaPanelTexts;
@@ -118,8 +123,26 @@ TDuna_main::TDuna_main(TForm_Configuration &config, const QString &folder, QWidg
     connect(m_effects, &DunaEffectsPage::effectsShownChanged, this, [this, effects](bool shown) {
         m_tabs->setTabVisible(m_tabs->indexOf(effects), shown);
     });
+    m_logo = new DunaLogoPage(*this, *m_effects,
+                              QDir(m_folder).filePath(QStringLiteral("duna_LOGO.ini")), this, this);
+    m_logoPage = m_logo->buildPage();
+    m_tabs->addTab(m_logoPage, QStringLiteral("Logo && Frame"));
+    m_tabs->setTabVisible(m_tabs->indexOf(m_logoPage), false); // until a model with logos
+    onLayoutChanged([this] {
+        m_tabs->setTabVisible(m_tabs->indexOf(m_logoPage), m_layout && m_layout->logos);
+        drawInputHints();
+    });
+    connect(m_logo, &DunaLogoPage::hintsChanged, this, &TDuna_main::drawInputHints);
+    m_storingNotice = new Tduna_Form_wait_storing_settings(this);
     m_tabs->addTab(buildStatusPage(), QStringLiteral("Status"));
     layout->addWidget(m_tabs, 1);
+    m_shownPage = m_tabs->currentWidget();
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        // Leaving the logo page puts the devices back in use mode.
+        if (std::exchange(m_shownPage, m_tabs->currentWidget()) == m_logoPage &&
+            m_shownPage != m_logoPage)
+            m_logo->leave();
+    });
     wireAggregator();
     applyLabels();
     showConnection();
@@ -187,7 +210,12 @@ void TDuna_main::wireAggregator()
         else
             m_logoStatus->hide();
     });
-    bind(STORE, [this] { m_storing->setVisible(m_multi.isOn(STORE)); });
+    bind(STORE, [this] { m_storingNotice->showStoring(m_multi.isOn(STORE), this); });
+    // The storing progress advances on the timer, so a store starts it as well.
+    bind(LSTORE, [this] {
+        if (m_multi.isOn(LSTORE))
+            startTimer();
+    });
     bind(TAKE, [this] {
         // An hourglass while the devices run a transition.
         if (m_multi.isOn(TAKE))
@@ -287,6 +315,7 @@ void TDuna_main::timerTick()
         const QSignalBlocker block(m_black);
         m_black->setChecked(m_blinkPhase);
     }
+    m_logo->timerTick();
     if (m_multi.value(LSTATUS) == 3) {
         m_logoStatus->setText(m_multi.value(LSTYLE) != 0
                                   ? QStringLiteral("Logo format mismatch output format")
@@ -309,10 +338,6 @@ QWidget *TDuna_main::buildTop()
     m_connection = new QLabel(top);
     m_connection->setObjectName(QStringLiteral("Label_connection"));
     row->addWidget(m_connection);
-    m_storing = new QLabel(QStringLiteral("WAIT STORING SETTING"), top);
-    m_storing->setObjectName(QStringLiteral("Label_storing"));
-    m_storing->hide();
-    row->addWidget(m_storing);
     m_logoStatus = new QLabel(top);
     m_logoStatus->setObjectName(QStringLiteral("Label_logo_status"));
     m_logoStatus->hide();
@@ -414,6 +439,14 @@ void TDuna_main::drawInputBar()
             button->setPalette(p);
         }
     }
+}
+
+// Each input button names the logos or frame its two assignment lists show.
+void TDuna_main::drawInputHints()
+{
+    const bool logos = m_layout && m_layout->logos;
+    for (int n = 1; n <= InputCount; ++n)
+        m_inputs[size_t(n - 1)]->setToolTip(logos ? m_logo->inputHint(n) : QString());
 }
 
 QWidget *TDuna_main::buildStatusPage()

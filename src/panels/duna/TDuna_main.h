@@ -18,6 +18,7 @@
 #include <vector>
 
 class DunaEffectsPage;
+class DunaLogoPage;
 class DunaSettingPages;
 class QAction;
 class RecentFiles;
@@ -29,6 +30,11 @@ class QMenuBar;
 class QPushButton;
 class QTabWidget;
 class TForm_Configuration;
+class TForm_HD15_PIN_ASSIGNEMENT;
+namespace DunaStandby {
+class Functions;
+}
+class Tduna_Form_wait_storing_settings;
 
 // The remote control of the Duna-range devices: the operator selects one device or several, and
 // every control writes to all of them through one aggregator. Each control is redrawn by the
@@ -88,7 +94,14 @@ public:
     QList<QMenu *> menus() const;
     QMenuBar *menuBar() const { return m_menuBar; }
     QTabWidget *tabs() const { return m_tabs; }
+    // The "Logo & Frame" page (shown for the models with logos) and the image store notice.
+    DunaLogoPage *logoPage() const { return m_logo; }
+    QWidget *logoPageWidget() const { return m_logoPage; }
+    Tduna_Form_wait_storing_settings *storingNotice() const { return m_storingNotice; }
     QAction *action(const QString &name) const;
+    // The stand-by menu and its windows (Duna-Bex), and the HD15 pin window.
+    DunaStandby::Functions &standby() const { return *m_standby; }
+    TForm_HD15_PIN_ASSIGNEMENT *hd15Window() const { return m_hd15; }
     // The most recently used *.kvd files, newest first.
     QStringList recentFiles() const;
 
@@ -117,6 +130,7 @@ private:
     QWidget *buildStatusPage();
     void buildMenus();
     void drawInputBar();
+    void drawInputHints();
     void drawStatus();
     void showConnection();
     void applyLayout();
@@ -144,12 +158,17 @@ private:
     bool m_blinkPhase = false;
     std::unique_ptr<DunaSettingPages> m_pages; // its views run from m_views: kept for the run
     DunaEffectsPage *m_effects = nullptr;      // likewise (a child of the panel)
+    std::unique_ptr<DunaStandby::Functions> m_standby; // likewise
+    TForm_HD15_PIN_ASSIGNEMENT *m_hd15 = nullptr;
+    DunaLogoPage *m_logo = nullptr;            // likewise
+    QWidget *m_logoPage = nullptr;
+    QWidget *m_shownPage = nullptr; // the tab shown last, to know when the logo page is left
+    Tduna_Form_wait_storing_settings *m_storingNotice = nullptr;
 
     DeviceSelection *m_selection = nullptr;
     QTabWidget *m_tabs = nullptr;
     QMenuBar *m_menuBar = nullptr;
     QLabel *m_connection = nullptr;
-    QLabel *m_storing = nullptr;
     QLabel *m_logoStatus = nullptr;
     QFrame *m_inputFrame = nullptr;
     std::array<QPushButton *, InputCount> m_inputs{};

@@ -4,6 +4,9 @@
 #include "panels/common/PanelMenus.h"
 #include "panels/common/RecentFiles.h"
 #include "panels/duna/DunaEffectsPage.h"
+#include "panels/duna/DunaModels.h"
+#include "panels/duna/DunaStandby.h"
+#include "panels/duna/TForm_HD15_PIN_ASSIGNEMENT.h"
 #include "ui/LabelPrompt.h"
 #include "ui/Prompts.h"
 
@@ -125,8 +128,8 @@ void TDuna_main::buildMenus()
         showLock();
     });
     bind(LOCK, showLock);
-    addNamed(m_controlsMenu, QStringLiteral("Stand by"), QStringLiteral("Duna_StandBy"))
-        ->setEnabled(false);
+    m_standby = std::make_unique<DunaStandby::Functions>(*this, this);
+    m_standby->buildMenu(m_controlsMenu);
     m_controlsMenu->addSeparator();
     connect(addNamed(m_controlsMenu, QStringLiteral("Erase all memories"),
                      QStringLiteral("Duna_EraseAll")),
@@ -186,8 +189,22 @@ void TDuna_main::buildMenus()
 
     m_hd15Menu = m_menuBar->addMenu(QStringLiteral("HD 15 Pin assignment"));
     m_hd15Menu->setObjectName(QStringLiteral("Duna_HD15"));
-    // The pin window comes with the auxiliary dialogs.
-    m_hd15Menu->setEnabled(false);
+    m_hd15Menu->menuAction()->setObjectName(QStringLiteral("Duna_HD15"));
+    m_hd15 = new TForm_HD15_PIN_ASSIGNEMENT(this);
+    // A menu bar opens menus, it does not trigger them: the window is opened by the menu's one
+    // entry, which bears the window's title (and directly by the accessibility interface's
+    // press on the menu).
+    QAction *showHd15 =
+        addNamed(m_hd15Menu, m_hd15->windowTitle(), QStringLiteral("Duna_HD15_Show"));
+    auto openHd15 = [this] {
+        m_hd15->show();
+        m_hd15->raise();
+        m_hd15->activateWindow();
+    };
+    connect(showHd15, &QAction::triggered, this, openHd15);
+    connect(m_hd15Menu->menuAction(), &QAction::triggered, this, openHd15);
+    connect(m_hd15, &QWidget::windowTitleChanged, showHd15, &QAction::setText);
+    bind(DEV, [this] { m_hd15->setWindowTitle(DunaModels::model(m_multi.value(DEV)).hd15Title); });
 }
 
 // --- labels -------------------------------------------------------------------------------------

@@ -361,11 +361,12 @@ void tst_DunaDevice::storeFallsBackToZero()
 void tst_DunaDevice::logoStoreFillsAndErasesSlots()
 {
     Wire wire;
+    wire.device.setLogoStoreMs(200);
     const qint64 start = wire.device.elapsedMs();
     QCOMPARE(wire.send("1LM6LC1LS"), (QByteArrayList{"LMOD1", "LCUR6", "LSTO1"}));
     QTRY_COMPARE(wire.lines().mid(3), (QByteArrayList{"LEMP0", "LSTO0"}));
     const qint64 took = wire.sentAt.last() - start;
-    QVERIFY2(took >= DunaDevice::LogoStoreMs - 5, qPrintable(QString::number(took)));
+    QVERIFY2(took >= wire.device.logoStoreMs() - 5, qPrintable(QString::number(took)));
     for (int slot = 1; slot <= DunaBank::Entries; ++slot)
         QCOMPARE(wire.device.value(Duna::LEMPTY, slot), slot == 6 ? 0u : 1u);
 
@@ -385,6 +386,8 @@ void tst_DunaDevice::logoStoreAbort()
 {
     Wire aborted;
     Wire clock; // a store started at the same moment, left to finish
+    aborted.device.setLogoStoreMs(200);
+    clock.device.setLogoStoreMs(200);
     QCOMPARE(aborted.send("1LM3LC1LS1LA"),
              (QByteArrayList{"LMOD1", "LCUR3", "LSTO1", "LABT1", "LSTO0"}));
     clock.send("1LM3LC1LS");
