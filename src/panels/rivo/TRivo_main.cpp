@@ -98,6 +98,7 @@ TRivo_main::TRivo_main(TForm_Configuration &config, const QString &folder, QWidg
     m_tabs->addTab(buildStatusTab(), QStringLiteral("Status"));
     layout->addWidget(m_tabs, 1);
     buildMenus();
+    buildMatrix();
 
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &TRivo_main::timer1Tick);
@@ -215,6 +216,7 @@ QWidget *TRivo_main::buildSelectors()
         clearBalanceQueue(); // its steps were meant for the mixers selected before
         m_marks.setPending();
         showConnection();
+        syncMatrixSelectors();
     };
     return m_selection;
 }

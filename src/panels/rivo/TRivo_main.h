@@ -35,6 +35,8 @@ class RecentFiles;
 class RegisterSlider;
 class TForm_Configuration;
 class RivoLogoTabs;
+class TMatrix_Rivo_main;
+class TForm_Settings_Matrix;
 
 // The remote control of the Rivo mixers: the operator selects one mixer or several, and every
 // control writes to all of them through one aggregator. Each control is redrawn by the change
@@ -77,8 +79,13 @@ public:
     void setSelectorAvailable(int slot, bool available)
     {
         m_selection->setSelectorAvailable(slot, available);
+        syncMatrixSelectors();
     }
-    void renameSelector(int slot, const QString &name) { m_selection->renameSelector(slot, name); }
+    void renameSelector(int slot, const QString &name)
+    {
+        m_selection->renameSelector(slot, name);
+        syncMatrixSelectors();
+    }
 
     // The page change: selections put aside while another page owns the drivers, and given
     // back (for the slots still available) when the Settings page returns.
@@ -158,6 +165,13 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     // The menu command of that object name (tests and the main window trigger them).
     QAction *action(const QString &name) const;
+
+    // Matrix mode: the matrix panel in place of the mixer's own controls, and the settings
+    // dialog the mixer's setting tabs move into while the mixers report matrix mode.
+    TMatrix_Rivo_main &matrixPanel() const { return *m_matrix; }
+    TForm_Settings_Matrix &matrixSettings() const { return *m_matrixSettings; }
+    void showMatrix(bool matrix);
+    bool matrixShown() const { return m_matrixShown; }
 
     // What the main window does for the "Mode" menu and "Exit".
     std::function<void()> onShowMixer;
@@ -345,4 +359,13 @@ private:
     // The logo tabs build on the panel's register plumbing and reach the lists they fill.
     friend class RivoLogoTabs;
     RivoLogoTabs *m_logos = nullptr;
+
+    // Matrix mode: both forms write through the panel's aggregator and bind their views here.
+    friend class TMatrix_Rivo_main;
+    friend class TForm_Settings_Matrix;
+    void buildMatrix();
+    void syncMatrixSelectors();
+    TMatrix_Rivo_main *m_matrix = nullptr;
+    TForm_Settings_Matrix *m_matrixSettings = nullptr;
+    bool m_matrixShown = false;
 };

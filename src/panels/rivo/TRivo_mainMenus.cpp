@@ -5,6 +5,7 @@
 #include "panels/common/RecentFiles.h"
 #include "panels/rivo/RivoLogoTabs.h"
 #include "panels/rivo/RivoPanelTexts.h"
+#include "panels/rivo/TForm_Settings_Matrix.h"
 #include "ui/LabelPrompt.h"
 #include "ui/Prompts.h"
 #include "ui/controls/RegisterSlider.h"
@@ -96,6 +97,7 @@ void TRivo_main::buildMenus()
     connect(addNamed(m_modeMenu, QStringLiteral("Mixer"), QStringLiteral("Mixer1")), &QAction::triggered, this, [this] {
         m_multi.write(EDSEB, 0);
         m_multi.write(MTRXMOD, 0);
+        showMatrix(false);
         if (onShowMixer)
             onShowMixer();
     });
@@ -103,12 +105,13 @@ void TRivo_main::buildMenus()
     connect(matrix, &QAction::triggered, this, [this] {
         m_multi.write(EDSEB, 0);
         m_multi.write(MTRXMOD, 1);
+        showMatrix(true);
+        // The matrix panel lives in the same tab as the mixer's controls.
         if (onShowMatrix)
             onShowMatrix();
+        else if (onShowMixer)
+            onShowMixer();
     });
-    // Switching the mixers to matrix mode with no matrix panel to show would leave the
-    // operator without controls for it.
-    matrix->setEnabled(false);
     QAction *embedded = addNamed(m_modeMenu, QStringLiteral("Embedded"), QStringLiteral("Embedded1"));
     connect(embedded, &QAction::triggered, this, [this] {
         if (onShowEmbedded)
@@ -206,8 +209,8 @@ void TRivo_main::buildMenus()
 
     m_settingsMenu = m_menuBar->addMenu(QStringLiteral("Settings"));
     m_settingsMenu->setObjectName(QStringLiteral("Settings1"));
-    // The menu opens the matrix settings dialog, which comes with the matrix mode.
-    m_settingsMenu->menuAction()->setEnabled(false);
+    connect(addNamed(m_settingsMenu, QStringLiteral("Settings"), QStringLiteral("MatrixSettings1")),
+            &QAction::triggered, this, [this] { m_matrixSettings->open(); });
 }
 
 // --- labels -----------------------------------------------------------------------------------

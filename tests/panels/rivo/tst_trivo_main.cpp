@@ -373,8 +373,7 @@ void tst_TRivo_main::menuCommands_data()
     QTest::newRow("erase refused") << "Eraseallmemories1" << false << QStringList{} << QByteArray();
     QTest::newRow("erase confirmed") << "Eraseallmemories1" << true << QStringList{command(ERAPOS, 1)} << QByteArray();
     QTest::newRow("defaults confirmed") << "Defaultvalues1" << true << QStringList{command(FRESET, 1)} << QByteArray();
-    // Matrix mode has no panel to show yet: the item is disabled and writes nothing.
-    QTest::newRow("matrix mode waits for its panel") << "Matrix1" << false << QStringList{} << QByteArray();
+    QTest::newRow("matrix mode") << "Matrix1" << false << QStringList{command(EDSEB, 0), command(MTRXMOD, 1)} << QByteArray();
 }
 
 void tst_TRivo_main::menuCommands()
