@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -504,6 +505,8 @@ void tst_TForm_play::timelineFollowsTheTime()
     p.setupTwo();
     p.form->resize(1000, 720);
     p.form->show();
+    // The timeline's page is shown, so that it has its real width.
+    p.child<QTabWidget>("PageControl")->setCurrentIndex(1);
     auto *timeline = p.form->findChild<PlayPanelTimeline *>("DrawGridSeqPlay");
     QVERIFY(timeline);
     QCOMPARE(timeline->columns(), 70); // idle grid
