@@ -6,7 +6,11 @@
 #include "panels/live/TLiveShowForm.h"
 #include "panels/rivo/TAbout_Graphic_install.h"
 #include "panels/rivo/TRivo_main.h"
+#include "panels/sequence/TForm_Sequence.h"
+#include "panels/show/PlayPanelTimeline.h"
 #include "panels/show/TForm_play.h"
+#include "panels/softedge/TForm_Embedded_Softedge.h"
+#include "panels/softedge/TMultiScreenForm.h"
 #include "ui/Prompts.h"
 
 #include <QCloseEvent>
@@ -40,6 +44,27 @@ constexpr std::array<PageInfo, TFormprincipal_Rivo_Scenora::PageCount> Pages = {
     {"TabSheet_Sequence", "Sequence", "sequence"},
     {"TabSheet_Play", "Play", "play"},
 }};
+} // namespace
+
+namespace {
+// The embedded soft-edge page works through the mixer panel: its aggregator, its views and its
+// effect keys 101..106.
+class RivoEmbeddedContext final : public EmbeddedSoftEdgeContext
+{
+public:
+    explicit RivoEmbeddedContext(TRivo_main &panel) : m_panel(panel) {}
+    TMultiRivo &multi() override { return m_panel.MultiRivo1(); }
+    void bind(Rivo::Register reg, std::function<void()> view) override
+    {
+        m_panel.bind(reg, std::move(view));
+    }
+    RivoEffectKeys &effectKeys() override { return m_panel.effectKeys(); }
+    void effectKeyClicked(int key, bool down) override { m_panel.effectKeyClicked(key, down); }
+    void chooseEffect(int key, int entry) override { m_panel.chooseEffect(key, entry); }
+
+private:
+    TRivo_main &m_panel;
+};
 } // namespace
 
 TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFolder,
@@ -162,6 +187,21 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
             m_about->refreshSlot(slot);
     };
     m_stepActions[2] = [this] { m_play->Setup(); };
+    m_sequence = new TForm_Sequence(
+        m_configuration, m_params, [this] { saveShowParams(); }, m_play, this);
+    m_sequence->hide(); // until its page is placed
+    m_sequence->RivoInputNames = [this] {
+        QStringList names;
+        for (int input = 0; input <= 8; ++input)
+            names << m_rivoMain->inputName(input);
+        return names;
+    };
+    m_sequence->DunaInputNames = [this] { return m_dunaMain->labels().inputLabelList(); };
+    m_stepActions[1] = [this] { m_sequence->Setup(); };
+    // "View Effect" on the Play page's timeline names inputs and kinds as the sequence editor does.
+    m_play->timeline()->RivoInputNames = m_sequence->RivoInputNames;
+    m_play->timeline()->DunaInputNames = m_sequence->DunaInputNames;
+    m_play->timeline()->IsExtendedRivo = [this](int slot) { return m_sequence->extendedRivo(slot); };
     m_stepActions[22] = [this] {
         m_about = new TAbout_Graphic_install(*m_configuration, &GetApplicationVersion,
                                              windowTitle(), this);
@@ -188,6 +228,36 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
             before();
         m_liveShow->RefreshScreens();
     };
+    m_multiScreen = new TMultiScreenForm(*m_configuration, this);
+    m_multiScreen->hide(); // until its page is placed
+    m_multiScreen->IsPlaying = [this] { return m_play->isPlaying(); };
+    m_multiScreen->InputName = [this](int input) { return m_rivoMain->inputName(input); };
+    // The wall follows the slots and their names.
+    hooks.rebuildDeviceLists = [this, before = hooks.rebuildDeviceLists] {
+        if (before)
+            before();
+        m_multiScreen->RebuildDeviceList();
+    };
+    hooks.rereadDeviceNames = [this, before = hooks.rereadDeviceNames] {
+        if (before)
+            before();
+        m_multiScreen->RebuildDeviceList();
+    };
+    m_embeddedContext = std::make_unique<RivoEmbeddedContext>(*m_rivoMain);
+    m_embedded = new TForm_Embedded_Softedge(*m_embeddedContext, this);
+    m_embedded->hide(); // until its page is placed
+    connect(m_rivoMain->action(QStringLiteral("LoadSECurves1")), &QAction::triggered, m_embedded,
+            &TForm_Embedded_Softedge::loadCurves);
+    connect(m_rivoMain->action(QStringLiteral("SaveSECurves1")), &QAction::triggered, m_embedded,
+            &TForm_Embedded_Softedge::saveCurves);
+    m_rivoMain->onTimer1Tick = [this] {
+        if (m_rivoMain->MultiRivo1().value(Rivo::EDSEB) != 0)
+            m_embedded->takeIndicatorTick();
+    };
+    m_rivoMain->onShowEmbedded = [this] {
+        m_pageControl->setTabVisible(Embedded, true);
+        m_pageControl->setCurrentIndex(Embedded);
+    };
 }
 
 TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora()
@@ -198,8 +268,15 @@ TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora()
         m_rivoMain->MultiRivo1().RemoveAllDevices();
     if (m_dunaMain)
         m_dunaMain->MultiDuna_d().RemoveAllDevices();
+    // The embedded page works through the mixer panel's views: it goes while they still exist.
+    delete m_embedded;
+    m_embedded = nullptr;
     if (m_liveShow)
         m_liveShow->releaseDevices();
+    if (m_sequence)
+        m_sequence->deactivate();
+    if (m_multiScreen)
+        m_multiScreen->ClearSoftEdgeGroup();
 }
 
 void TFormprincipal_Rivo_Scenora::buildSplash(QWidget *splash)
@@ -252,10 +329,16 @@ void TFormprincipal_Rivo_Scenora::placePage(Page page, QWidget *panel)
 void TFormprincipal_Rivo_Scenora::startUp()
 {
     placePage(Configuration, m_configuration);
+    placePage(Sequence, m_sequence);
     placePage(Play, m_play);
     placePage(LiveShow, m_liveShow);
+    placePage(Softedge, m_multiScreen);
+    placePage(Embedded, m_embedded);
+    // Its menu joins the main menu while Softedge is shown.
+    m_multiScreen->menuBar()->hide();
     m_liveShow->menuBar()->hide(); // its menu joins the main menu while Live Show is shown
     m_play->menuBar()->hide(); // its menus join the main menu while Play is shown
+    m_sequence->menuBar()->hide(); // likewise on Sequence
     QWidget *rivoSheet = m_settingsPages->widget(0);
     m_rivoMain->setParent(rivoSheet);
     rivoSheet->layout()->setContentsMargins(0, 0, 0, 0);
@@ -391,7 +474,19 @@ void TFormprincipal_Rivo_Scenora::PageChange()
     // The live show gives its drivers back before any other page takes them.
     if (page != LiveShow)
         m_liveShow->SetActive(false);
+    // So does the wall's soft-edge group, before the settings panels take their selections back.
+    if (page != Softedge)
+        m_multiScreen->SetActive(false);
     handOverSettingsPanels(page);
+    if (page == Softedge)
+        m_multiScreen->SetActive(true); // the selected screens' mixers form the group again
+    mergeMenus(m_multiScreen->menus(), page == Softedge);
+    // The sequence editor follows the devices' takes while its page is shown.
+    if (page == Sequence)
+        m_sequence->activate();
+    else
+        m_sequence->deactivate();
+    mergeMenus(m_sequence->menus(), page == Sequence);
     if (page == Play)
         m_play->AttachDevices();
     else
@@ -456,6 +551,11 @@ void TFormprincipal_Rivo_Scenora::SettingsPageChange()
 
 void TFormprincipal_Rivo_Scenora::closeEvent(QCloseEvent *event)
 {
+    // Unsaved timeline edits: the operator may keep the program open to save them.
+    if (m_sequence && !m_sequence->canDiscard()) {
+        event->ignore();
+        return;
+    }
     saveShowParams();
     for (const auto &handler : closingHandlers) {
         if (handler)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,7 +20,11 @@ class QStackedLayout;
 class QTabWidget;
 class TForm_Configuration;
 class TForm_play;
+class TForm_Sequence;
 class TLiveShowForm;
+class TMultiScreenForm;
+class TForm_Embedded_Softedge;
+class EmbeddedSoftEdgeContext;
 class TAbout_Graphic_install;
 class TRivo_main;
 class TDuna_main;
@@ -62,10 +67,13 @@ public:
     QWidget *tabSheet(Page page) const { return m_sheets[size_t(page)]; }
     TForm_Configuration *configuration() const { return m_configuration; }
     TForm_play *play() const { return m_play; }
+    TForm_Sequence *sequence() const { return m_sequence; }
     TAbout_Graphic_install *about() const { return m_about; }
     TRivo_main *rivoMain() const { return m_rivoMain; }
     TDuna_main *dunaMain() const { return m_dunaMain; }
     TLiveShowForm *liveShow() const { return m_liveShow; }
+    TMultiScreenForm *multiScreen() const { return m_multiScreen; }
+    TForm_Embedded_Softedge *embedded() const { return m_embedded; }
     QAction *Sequenceur_demarrage() const { return m_stepCaption; }
     QMenu *About() const { return m_aboutMenu; }
 
@@ -118,10 +126,14 @@ private:
     QAction *m_stepCaption = nullptr;
     TForm_Configuration *m_configuration = nullptr;
     TForm_play *m_play = nullptr;
+    TForm_Sequence *m_sequence = nullptr;
     TAbout_Graphic_install *m_about = nullptr; // made at its start-up step, after the drivers
     TRivo_main *m_rivoMain = nullptr;
     TDuna_main *m_dunaMain = nullptr;
     TLiveShowForm *m_liveShow = nullptr;
+    TMultiScreenForm *m_multiScreen = nullptr;
+    std::unique_ptr<EmbeddedSoftEdgeContext> m_embeddedContext; // outlives the embedded page
+    TForm_Embedded_Softedge *m_embedded = nullptr;
     // Selections of the settings panels, put aside while another page owns the drivers.
     bool m_selectionsAside = false;
     std::array<bool, 16> m_rivoSelections{};

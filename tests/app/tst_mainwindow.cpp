@@ -6,7 +6,10 @@
 #include "panels/live/TLiveShowForm.h"
 #include "panels/rivo/TRivo_main.h"
 #include "panels/screens/TEffectScreen.h"
+#include "panels/sequence/TForm_Sequence.h"
 #include "panels/show/TForm_play.h"
+#include "panels/softedge/TMultiScreenForm.h"
+#include "panels/softedge/WallGrid.h"
 #include "show/TSequence.h"
 #include "show/play/SequenceRunner.h"
 #include "ScriptedPrompts.h"
@@ -18,10 +21,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollBar>
 #include <QToolButton>
 
 class tst_MainWindow : public QObject
@@ -39,6 +44,7 @@ private Q_SLOTS:
     void settingsPageHandsTheMixersOver();
     void driverEventsFollowThePage_data();
     void driverEventsFollowThePage();
+    void randomTourLeavesEveryEventWithItsOwner();
     void selectedMixerLosingItsLinkIsHandedBack();
 
 private:
@@ -218,7 +224,10 @@ void tst_MainWindow::leavingPlayDuringPlayback()
     QCOMPARE(pages->currentIndex(), int(TFormprincipal_Rivo_Scenora::Sequence));
     QCOMPARE(prompts.messages.size(), 1);
     QVERIFY(w.play()->isPlaying());
-    QCOMPARE(menuTitles().size(), 2); // About and the (hidden) step caption
+    // About, the (hidden) step caption and the sequence editor's menus, the play panel's gone.
+    QCOMPARE(menuTitles().size(), 2 + w.sequence()->menus().size());
+    for (QMenu *menu : w.sequence()->menus())
+        QVERIFY(menuTitles().contains(menu->title()));
 
     pages->setCurrentIndex(TFormprincipal_Rivo_Scenora::LiveShow); // refused again
     QCOMPARE(pages->currentIndex(), int(TFormprincipal_Rivo_Scenora::Play));
@@ -274,6 +283,18 @@ void tst_MainWindow::settingsPageHandsTheMixersOver()
     QCOMPARE(sent.last(), u"1eB"_qs);
     pages->setCurrentIndex(W::Settings);
     QCOMPARE(sent.last(), u"0eB"_qs);
+
+    // Softedge takes the mixers away (its menu instead of the panel's); Embedded gives them back.
+    pages->setCurrentIndex(W::Softedge);
+    QVERIFY(panel->MultiRivo1().isEmpty());
+    QVERIFY(menuTitles().contains(u"Files"_qs));
+    QVERIFY(!menuTitles().contains(u"&Controls"_qs));
+    pages->setCurrentIndex(W::Embedded);
+    QVERIFY(panel->isSelected(1));
+    QCOMPARE(sent.last(), u"1eB"_qs);
+    QCOMPARE(sent.filter(u"eB"_qs).size(), 5);
+    QVERIFY(!menuTitles().contains(u"Files"_qs));
+    QVERIFY(menuTitles().contains(u"&Controls"_qs));
     mixer->setForceConn(false);
 }
 
@@ -324,16 +345,19 @@ QByteArray eventName(const char *property)
 // Who must hold each event of each driver on `page`, with slots 1 and 2 selected on the mixer
 // panel and slot 3 on the Duna-range panel: the panels' aggregators unless the selections are put
 // aside (from a show page until Settings or Embedded comes back), the play runner the registers its
-// rows follow on Play, on Live Show its aggregator the mixer selected there (`liveSelected`, 0 for
+// rows follow on Play, the sequence editor every driver's takes on Sequence, on Live Show its aggregator the mixer selected there (`liveSelected`, 0 for
 // none) and the page itself the effect and input registers of the other mixers it shows, the
 // configuration page the link state and identity of every driver the aggregator does not hold, and
-// nobody the rest.
+// nobody the rest. On Softedge with `softGroup` the wall's first two screens are selected: the
+// page's soft-edge group holds mixers 1 and 2.
 EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDriver,
-                         QByteArrayView name, int liveSelected)
+                         QByteArrayView name, int liveSelected, bool softGroup)
 {
     TForm_Configuration &config = *w.configuration();
     const bool liveHolds = mixerDriver && page == W::LiveShow && slot == liveSelected;
-    if (liveHolds || (mixerDriver && !aside && (slot == 1 || slot == 2))) {
+    const bool softHolds =
+        mixerDriver && page == W::Softedge && softGroup && (slot == 1 || slot == 2);
+    if (liveHolds || softHolds || (mixerDriver && !aside && (slot == 1 || slot == 2))) {
         static const QList<QByteArray> notRelayed = [] {
             QList<QByteArray> names{"OnRecString", "OnVarNroLigneMiniConfigOfFile",
                                     eventName("UNITy")};
@@ -343,6 +367,8 @@ EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDri
         }();
         if (notRelayed.contains(name))
             return nullptr;
+        if (softHolds)
+            return &w.multiScreen()->MultiRivoSE();
         return liveHolds ? static_cast<EventOwner>(&w.liveShow()->MultiRivoLive())
                          : static_cast<EventOwner>(&w.rivoMain()->MultiRivo1());
     }
@@ -373,6 +399,10 @@ EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDri
         if (followed.contains(name))
             return w.liveShow();
     }
+    // The sequence editor follows every slot's takes (and the Duna range's titles) of both families.
+    if (page == W::Sequence &&
+        (name == eventName("TAKE") || (!mixerDriver && name == eventName("TITA"))))
+        return w.sequence();
     if (page == W::Play && mixerDriver == (config.DeviceType(slot) == TForm_Configuration::Rivo)) {
         static const QList<QByteArray> rivoRows = {
             eventName("EFFON"), eventName("TAKEEVA"), eventName("ICHM"),  eventName("ICHP"),
@@ -388,7 +418,7 @@ EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDri
 }
 
 // Every event of every driver, compared with the expected holder; the first difference.
-QString wrongHolder(W &w, W::Page page, bool aside, int liveSelected = 0)
+QString wrongHolder(W &w, W::Page page, bool aside, int liveSelected = 0, bool softGroup = false)
 {
     TForm_Configuration &config = *w.configuration();
     for (int slot = 1; slot <= TForm_Configuration::DeviceCount; ++slot) {
@@ -398,7 +428,7 @@ QString wrongHolder(W &w, W::Page page, bool aside, int liveSelected = 0)
             QString wrong;
             d->forEachEvent([&](QByteArrayView name, TNotifyEvent &event) {
                 const EventOwner expected =
-                    expectedOwner(w, page, aside, slot, mixer, name, liveSelected);
+                    expectedOwner(w, page, aside, slot, mixer, name, liveSelected, softGroup);
                 if (wrong.isEmpty() && event.owner() != expected) {
                     wrong = QStringLiteral("slot %1 %2 %3: held by %4, expected %5")
                                 .arg(slot)
@@ -422,7 +452,8 @@ void tst_MainWindow::driverEventsFollowThePage_data()
 {
     QTest::addColumn<QList<int>>("pages");
     QTest::addColumn<bool>("playing"); // a sequence plays once the Play page is reached
-    // On Live Show the first screen (slot 1) is pressed, so the page's aggregator takes it.
+    // On Live Show the first screen (slot 1) is pressed, so the page's aggregator takes it; on
+    // Softedge the first two screens of the wall are selected, so its soft-edge group takes them.
     QTest::addColumn<bool>("liveSelect");
     QTest::newRow("Settings, Play, Settings")
         << QList<int>{W::Settings, W::Play, W::Settings} << false << false;
@@ -444,6 +475,14 @@ void tst_MainWindow::driverEventsFollowThePage_data()
         << QList<int>{W::LiveShow, W::Play, W::LiveShow} << false << true;
     QTest::newRow("Embedded, Live Show, Sequence, Live Show")
         << QList<int>{W::Embedded, W::LiveShow, W::Sequence, W::LiveShow} << false << false;
+    QTest::newRow("Settings, Softedge with a selection, Embedded")
+        << QList<int>{W::Settings, W::Softedge, W::Embedded} << false << true;
+    QTest::newRow("Softedge with a selection, Live Show, Softedge")
+        << QList<int>{W::Softedge, W::LiveShow, W::Softedge} << false << true;
+    QTest::newRow("Embedded, Softedge with a selection, Settings, Softedge")
+        << QList<int>{W::Embedded, W::Softedge, W::Settings, W::Softedge} << false << true;
+    QTest::newRow("Softedge refused during playback")
+        << QList<int>{W::Play, W::Softedge} << true << true;
 }
 
 void tst_MainWindow::driverEventsFollowThePage()
@@ -468,6 +507,7 @@ void tst_MainWindow::driverEventsFollowThePage()
     runner.setManualTick(true);
     QTabWidget *tabs = w.pageControl();
     bool aside = false;
+    bool softSelected = false; // the wall's selection stays when the page is left
     for (int page : pages) {
         tabs->setCurrentIndex(page);
         if (tabs->currentIndex() == W::Play && playing && !w.play()->isPlaying()) {
@@ -480,10 +520,16 @@ void tst_MainWindow::driverEventsFollowThePage()
             aside = true;
         else if (shown == W::Settings || shown == W::Embedded)
             aside = false;
-        QCOMPARE(wrongHolder(w, shown, aside), QString());
+        QCOMPARE(wrongHolder(w, shown, aside, 0, softSelected), QString());
         if (shown == W::LiveShow && liveSelect) {
             w.liveShow()->ScreenMouseDown(0, Qt::NoModifier);
             QCOMPARE(wrongHolder(w, shown, aside, 1), QString());
+        }
+        if (shown == W::Softedge && liveSelect && !softSelected) {
+            w.multiScreen()->grid()->selectCell(0);
+            w.multiScreen()->grid()->extendTo(1);
+            softSelected = true;
+            QCOMPARE(wrongHolder(w, shown, aside, 0, true), QString());
         }
     }
 
@@ -513,8 +559,53 @@ void tst_MainWindow::driverEventsFollowThePage()
         QCOMPARE(screens->MainInput(0), 2);
         QCOMPARE(screens->MainInput(1), 5);
         QCOMPARE(w.liveShow()->mainButton(2)->isChecked(), liveSelect);
+    } else if (shown == W::Softedge && softSelected) {
+        // The group's reports reach the page, and so do their disagreements.
+        mixer->receive("EDGS20\r\n");
+        config.RivoDevice(2)->receive("EDGS21\r\n");
+        QCOMPARE(w.multiScreen()->findChild<QScrollBar *>(u"SBCovering"_qs)->value(), 20);
+        QVERIFY(!w.multiScreen()->MultiRivoSE().same(Rivo::EDGSIZ));
     }
     if (playing)
+        runner.Unload();
+}
+
+// Two hundred page changes in a random order, now and then with a sequence playing: after every
+// change each event of every driver has exactly the holder the shown page calls for, so no page
+// that was left keeps a stale handler and none is left without its events.
+void tst_MainWindow::randomTourLeavesEveryEventWithItsOwner()
+{
+    ReadySlots rig;
+    W &w = rig.w;
+    w.rivoMain()->setSelected(1, true);
+    w.rivoMain()->setSelected(2, true);
+    w.dunaMain()->selection().setSelected(3, true);
+    TSequence sequence;
+    SequenceRunner &runner = w.play()->runner();
+    runner.setManualTick(true);
+    QTabWidget *tabs = w.pageControl();
+    QRandomGenerator random(20261213); // a fixed tour, so that a failure can be replayed
+    bool aside = false;
+    for (int change = 0; change < 200; ++change) {
+        const int page = int(random.bounded(int(W::PageCount)));
+        tabs->setCurrentIndex(page);
+        const auto shown = W::Page(tabs->currentIndex());
+        if (shown == W::Play && !w.play()->isPlaying() && random.bounded(3) == 0) {
+            runner.Load(&sequence);
+            runner.resetForPlay();
+            runner.play(false);
+        } else if (w.play()->isPlaying() && random.bounded(4) == 0) {
+            runner.Unload();
+        }
+        if (shown == W::Sequence || shown == W::Play || shown == W::LiveShow || shown == W::Softedge)
+            aside = true;
+        else if (shown == W::Settings || shown == W::Embedded)
+            aside = false;
+        const QString wrong = wrongHolder(w, shown, aside);
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("change %1 to page %2: %3").arg(change).arg(page).arg(wrong)));
+    }
+    if (w.play()->isPlaying())
         runner.Unload();
 }
 

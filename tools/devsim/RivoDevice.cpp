@@ -129,6 +129,12 @@ void RivoDevice::write(int row, const ParsedCommand &command)
     case Rivo::LQTY:
         change(Rivo::LEMPTY, AllSlotsEmpty, reply); // a new frame size loses the memory
         break;
+    case Rivo::LUTCTRL:
+        lutControl(command.value);
+        break;
+    case Rivo::LUTDATA:
+        lutData(command.value, reply);
+        break;
     default:
         break;
     }
@@ -223,6 +229,32 @@ void RivoDevice::endStore(bool preview, bool aborted, Reply &reply)
     change(preview ? Rivo::LSTOREP : Rivo::LSTOREM, 0, reply);
     change(preview ? Rivo::LSTATUSP : Rivo::LSTATUSM, 0, reply);
     change(Rivo::LEMPTY, empty, reply);
+}
+
+} // namespace devsim
+
+namespace devsim {
+
+void RivoDevice::lutControl(quint32 value)
+{
+    if (value == LutNewTable) {
+        m_lut = filledLut();
+        m_lutAddress = 0;
+    } else if (value == LutLoad) {
+        m_lutLoading = true;
+    } else if (value == LutClose) {
+        m_lutLoading = false;
+    }
+}
+
+void RivoDevice::lutData(quint32 value, Reply &reply)
+{
+    if (!m_lutLoading)
+        return;
+    if (m_lutAddress < LutSize)
+        m_lut[size_t(m_lutAddress++)] = quint8(qMin<quint32>(value, 255));
+    // Ready for the next value.
+    reply.append(line(Rivo::LUTCTRL));
 }
 
 } // namespace devsim

@@ -28,6 +28,11 @@ namespace devsim {
 // named by LCURRENTM / LCURRENTP, showing LSTATUS 2 or 4 meanwhile; after StoreMs it reports
 // LSTORE 0, LSTATUS 0 and the new LEMPTY flags. LABORT ends a store at once without changing
 // the memory, and a change of LQTY empties every slot.
+//
+// Its soft-edge table: LUTCTRL 5 starts a new 512-entry table (all 255, written from entry 0),
+// LUTCTRL 3 opens loading, and each LUTDATA while loading fills the next entry and is
+// acknowledged by a LUTCTRL report after its echo, so the program sends one value at a time.
+// LUTCTRL 0 closes loading.
 class RivoDevice : public SimDevice
 {
     Q_OBJECT
@@ -38,6 +43,10 @@ public:
     static constexpr int DumpRows = Rivo::DOLLARS;
     static constexpr int DefaultStoreMs = 3000;
     static constexpr quint32 AllSlotsEmpty = 0x3fff; // LEMPTY bits 0..13
+    static constexpr int LutSize = 512;
+    static constexpr quint32 LutNewTable = 5;
+    static constexpr quint32 LutLoad = 3;
+    static constexpr quint32 LutClose = 0;
 
     explicit RivoDevice(QObject *parent = nullptr);
 
@@ -49,6 +58,9 @@ public:
     // How long a logo or frame store takes (tests make it short).
     void setStoreMs(int ms) { m_storeMs = ms; }
     int storeMs() const { return m_storeMs; }
+    // The soft-edge table as loaded so far, and how many values the last loading stored.
+    const std::array<quint8, LutSize> &lut() const { return m_lut; }
+    int lutValuesLoaded() const { return m_lutAddress; }
 
 protected:
     void execute(const ParsedCommand &command) override;
@@ -64,12 +76,23 @@ private:
     void change(int row, quint32 value, Reply &reply);
     void startStore(bool preview, Reply &reply);
     void endStore(bool preview, bool aborted, Reply &reply);
+    void lutControl(quint32 value);
+    void lutData(quint32 value, Reply &reply);
 
     RivoBank m_bank;
     QTimer m_effectTimer;
     QTimer m_evaluationTimer;
     std::array<QTimer, 2> m_storeTimers; // main, preview
     int m_storeMs = DefaultStoreMs;
+    std::array<quint8, LutSize> m_lut = filledLut();
+    int m_lutAddress = 0;
+    bool m_lutLoading = false;
+    static std::array<quint8, LutSize> filledLut()
+    {
+        std::array<quint8, LutSize> lut;
+        lut.fill(255);
+        return lut;
+    }
 };
 
 } // namespace devsim

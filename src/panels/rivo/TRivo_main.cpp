@@ -528,6 +528,8 @@ void TRivo_main::timer1Tick()
     m_blinkPhase = !m_blinkPhase;
     blink();
     m_logos->tick();
+    if (onTimer1Tick)
+        onTimer1Tick();
     if (m_marks.pending())
         repaintSame();
     if (!m_updater->isHidden()) {

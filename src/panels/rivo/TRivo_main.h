@@ -178,12 +178,19 @@ public:
     std::function<void()> onShowMatrix;
     std::function<void()> onShowEmbedded;
     std::function<void()> onExit;
+    // Runs at every tick of the panel's one-second timer (pages that blink with the panel).
+    std::function<void()> onTimer1Tick;
+
+    // `view` runs at every change event of `reg` of the panel's aggregator (pages that work
+    // through it, such as the embedded soft-edge page, bind their views here too).
+    void bind(Rivo::Register reg, std::function<void()> view);
+    // The key takes the effect of entry `entry` of the effect table, as its effect menu does.
+    void chooseEffect(int key, int entry);
 
 private:
     // Register plumbing.
     void wireAggregator();
     void dispatch(Rivo::Register reg);
-    void bind(Rivo::Register reg, std::function<void()> view);
     void markSameOn(QWidget *widget, std::initializer_list<Rivo::Register> regs, int channel = 0);
     void repaintSame();
     RegisterSlider *slider(const QString &caption, Rivo::Register reg, int maximum = 255);

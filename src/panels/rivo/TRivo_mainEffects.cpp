@@ -185,14 +185,17 @@ QMenu *TRivo_main::effectMenu(int key)
         action->setToolTip(latin(entry.hint));
         action->setCheckable(true);
         action->setChecked(int(i) == checked);
-        connect(action, &QAction::triggered, this, [this, key, i] {
-            m_effectKeys.chooseEffect(key, int(i));
-            drawEffectKeys();
-            if (key == m_effectKeys.current())
-                startEffectAnimation(true);
-        });
+        connect(action, &QAction::triggered, this, [this, key, i] { chooseEffect(key, int(i)); });
     }
     return m_keyMenu;
+}
+
+void TRivo_main::chooseEffect(int key, int entry)
+{
+    m_effectKeys.chooseEffect(key, entry);
+    drawEffectKeys();
+    if (key == m_effectKeys.current())
+        startEffectAnimation(true);
 }
 
 QMenu *TRivo_main::durationMenu(int key)

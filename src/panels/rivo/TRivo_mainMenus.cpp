@@ -74,9 +74,9 @@ void TRivo_main::buildMenus()
     connect(addNamed(m_filesMenu, QStringLiteral("Save Customize as"), QStringLiteral("SaveCustomizeas1")), &QAction::triggered, this, &TRivo_main::menuSaveAs);
     QMenu *curves = m_filesMenu->addMenu(QStringLiteral("SE Curves"));
     curves->setObjectName(QStringLiteral("SECurves1"));
-    // The soft-edge curves belong to the embedded page, which is not part of this program yet.
-    addNamed(curves, QStringLiteral("Load SE Curves"), QStringLiteral("LoadSECurves1"))->setEnabled(false);
-    addNamed(curves, QStringLiteral("Save SE Curves"), QStringLiteral("SaveSECurves1"))->setEnabled(false);
+    // The soft-edge curves of the embedded page: the main window connects them to it.
+    addNamed(curves, QStringLiteral("Load SE Curves"), QStringLiteral("LoadSECurves1"));
+    addNamed(curves, QStringLiteral("Save SE Curves"), QStringLiteral("SaveSECurves1"));
     m_filesMenu->addSeparator();
     connect(addNamed(m_filesMenu, QStringLiteral("Exit"), QStringLiteral("Exit1")), &QAction::triggered, this, [this] {
         if (onExit)
@@ -117,7 +117,6 @@ void TRivo_main::buildMenus()
         if (onShowEmbedded)
             onShowEmbedded();
     });
-    embedded->setEnabled(false); // until there is an embedded soft-edge page to show
 
     m_controlsMenu = m_menuBar->addMenu(QStringLiteral("&Controls"));
     m_controlsMenu->setObjectName(QStringLiteral("Controls1"));

@@ -71,6 +71,8 @@ public:
     QMenuBar *menuBar() const { return m_menuBar; }
     // Asks before unsaved changes go; false when the operator keeps them.
     bool canDiscard();
+    // Whether the slot holds a mixer of the model with the extended effect kinds.
+    bool extendedRivo(int slot) const;
 
     TSequence &sequence() override { return *m_seq; }
     const TSequence &sequence() const { return *m_seq; }
@@ -151,7 +153,6 @@ private:
     QString effectLabel(const TEffect &effect) const;
     QStringList rivoNames() const;
     QStringList dunaNames() const;
-    bool extendedRivo(int slot) const;
     bool taking(int slot) const;
     void addEffect(const TEffect &effect, const QString &text, bool clearSelection);
     void commitGesture();

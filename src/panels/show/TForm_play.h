@@ -41,6 +41,8 @@ public:
     // `configuration` (may be null in tests that need no device) owns the slots' drivers.
     TForm_play(ShowParams &params, std::function<void()> saveParams,
                TForm_Configuration *configuration, QWidget *parent = nullptr);
+    // The sequence's timeline; its double click shows an effect in the effect editor.
+    PlayPanelTimeline *timeline() const { return m_timeline; }
     ~TForm_play() override;
 
     // Names the inputs in the state rows; by default "Input n" (a Duna input 0 is "Black").
