@@ -10,29 +10,17 @@
 //
 // Phases: the page shown and animating, then the page hidden (deactivated, as when another
 // page is chosen) with the mixers still connected and polled.
+#include "BenchRig.h"
 #include "devsim/RivoDevice.h"
-#include "devsim/TcpEndpoint.h"
-#include "panels/config/TForm_Configuration.h"
 #include "panels/live/TLiveShowForm.h"
 #include "panels/screens/TEffectScreen.h"
-#include "show/ShowParams.h"
 #include "show/TEffect.h"
-#include "ui/Prompts.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
-
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 namespace {
 constexpr int Slots = 16;
@@ -40,55 +28,6 @@ constexpr int WallSize = 4;
 constexpr double StallTargetMs = 50.0;
 constexpr double ShownTargetPercent = 10.0;
 constexpr double HiddenTargetPercent = 3.0;
-
-// Nothing should ask the operator anything; if something does it is reported and refused.
-class RefusingPrompts : public Prompts
-{
-public:
-    void error(QWidget *, const QString &text) override { note("error", text); }
-    void information(QWidget *, const QString &text) override { note("information", text); }
-    bool confirm(QWidget *, const QString &text) override { return note("confirm", text); }
-    bool question(QWidget *, const QString &text) override { return note("question", text); }
-    std::optional<QString> input(QWidget *, const QString &caption, const QString &,
-                                 const QString &) override
-    {
-        note("input", caption);
-        return std::nullopt;
-    }
-    QString openFileName(QWidget *, const QString &c, const QString &, const QString &) override
-    {
-        note("open", c);
-        return {};
-    }
-    QString saveFileName(QWidget *, const QString &c, const QString &, const QString &) override
-    {
-        note("save", c);
-        return {};
-    }
-    int exec(QDialog *) override { return note("dialog", QString()); }
-
-private:
-    static bool note(const char *kind, const QString &text)
-    {
-        std::fprintf(stderr, "bench_liveshow: unexpected %s prompt: %s\n", kind, qPrintable(text));
-        return false;
-    }
-};
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 struct Phase
 {
@@ -101,23 +40,7 @@ struct Phase
 // Runs the event loop for `seconds`, with `tick` once a second.
 Phase run(int seconds, const std::function<void()> &tick, const TEffectScreen &screen)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    double stall = 0;
-    double busy = 0;
-    double lastCpu = threadCpuMs();
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(5);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        stall = std::max(stall, double(now - last) / 1e6);
-        last = now;
-        const double cpu = threadCpuMs();
-        busy = std::max(busy, cpu - lastCpu);
-        lastCpu = cpu;
-    });
+    BenchRig::Heartbeat heartbeat(5);
     QTimer second;
     second.setInterval(1000);
     QObject::connect(&second, &QTimer::timeout, tick);
@@ -133,16 +56,15 @@ Phase run(int seconds, const std::function<void()> &tick, const TEffectScreen &s
 
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    const double cpu0 = cpuSeconds();
-    last = clock.nsecsElapsed();
-    lastCpu = threadCpuMs();
+    const double cpu0 = BenchRig::processCpuMs();
     heartbeat.start();
     second.start();
     frameCount.start();
     loop.exec();
-    const double cpu = cpuSeconds() - cpu0;
-    const double wall = double(clock.nsecsElapsed()) / 1e9;
-    return {stall, busy, 100.0 * cpu / wall, frames};
+    const double cpu = BenchRig::processCpuMs() - cpu0;
+    const double wall = heartbeat.elapsedMs();
+    heartbeat.stop();
+    return {heartbeat.stallMs(), heartbeat.busyMs(), 100.0 * cpu / wall, frames};
 }
 
 } // namespace
@@ -153,63 +75,35 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    RefusingPrompts prompts;
+    BenchRig::RefusingPrompts prompts;
     Prompts::install(&prompts);
 
     // Sixteen mixers in four walls of four, side by side.
-    std::vector<std::unique_ptr<devsim::RivoDevice>> devices;
-    std::vector<std::unique_ptr<devsim::TcpEndpoint>> endpoints;
-    QByteArray param = "Version=" + QByteArray(ShowParams::VersionTag) + "\r\n";
-    for (int slot = 1; slot <= Slots; ++slot) {
-        devices.push_back(std::make_unique<devsim::RivoDevice>());
-        devices.back()->setValue(Rivo::EDGADR,
-                                 quint32(16 * (WallSize - 1) + (slot - 1) % WallSize));
-        devices.back()->setValue(Rivo::EDGTYPE, 0);
-        endpoints.push_back(std::make_unique<devsim::TcpEndpoint>(devices.back().get()));
-        QString error;
-        if (!endpoints.back()->open(&error)) {
-            std::fprintf(stderr, "bench_liveshow: %s\n", qPrintable(error));
-            return 1;
-        }
-        const QByteArray n = QByteArray::number(slot);
-        param += "DEVICE_TYPE" + n + "=0\r\nCON_TYPE" + n + "=TCP\r\nCOM_PORT" + n +
-                 "=NA\r\nREMOTE_IP" + n + "=127.0.0.1\r\nREMOTE_PORT" + n + "=" +
-                 QByteArray::number(endpoints.back()->port()) + "\r\n";
-    }
-    QTemporaryDir dir;
-    ShowParams params(dir.path());
-    {
-        QFile f(params.filePath());
-        if (!f.open(QIODevice::WriteOnly) || f.write(param) != param.size()) {
-            std::fprintf(stderr, "bench_liveshow: cannot write the show parameters\n");
-            return 1;
-        }
-    }
-    params.OpenShowParams();
-    TForm_Configuration config(params, [&] { params.SaveShowParams(); });
-    TLiveShowForm live(
-        config, params, [&] { params.SaveShowParams(); }, dir.path());
-    config.hooks().rebuildDeviceLists = [&] { live.RebuildScreens(); };
-    config.InitDevices();
-    live.Setup();
-
-    QElapsedTimer wait;
-    wait.start();
-    auto allActive = [&] {
-        for (int slot = 1; slot <= Slots; ++slot) {
-            if (!config.IsDeviceActive(slot) || config.RivoDevice(slot)->value(Rivo::EDGADR) == 0)
-                return false;
-        }
-        return true;
-    };
-    while (!allActive() && wait.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!allActive()) {
-        std::fprintf(stderr, "bench_liveshow: the simulated mixers did not all become active\n");
+    BenchRig::SimulatedDevices<devsim::RivoDevice> mixers;
+    const bool opened =
+        mixers.open(Slots, TForm_Configuration::Rivo, [](devsim::RivoDevice &device, int slot) {
+            device.setValue(Rivo::EDGADR, quint32(16 * (WallSize - 1) + (slot - 1) % WallSize));
+            device.setValue(Rivo::EDGTYPE, 0);
+        });
+    if (!opened)
         return 1;
-    }
-    std::printf("%d simulated mixers active after %lld ms\n", Slots,
-                static_cast<long long>(wait.elapsed()));
+    BenchRig::Show show;
+    std::unique_ptr<TLiveShowForm> page;
+    const bool showOpen = show.open(mixers.param, [&](TForm_Configuration &config) {
+        page = std::make_unique<TLiveShowForm>(
+            config, *show.params, [&] { show.params->SaveShowParams(); }, show.dir.path());
+        config.hooks().rebuildDeviceLists = [&] { page->RebuildScreens(); };
+    });
+    if (!showOpen)
+        return 1;
+    TForm_Configuration &config = *show.config;
+    TLiveShowForm &live = *page;
+    live.Setup();
+    const auto walled = [&config](int slot) {
+        return config.RivoDevice(slot)->value(Rivo::EDGADR) != 0;
+    };
+    if (!BenchRig::waitActive(config, Slots, walled, "mixers"))
+        return 1;
 
     live.resize(1280, 720);
     live.show();

@@ -5,37 +5,21 @@
 // run in the same process, so their work is in the CPU figure too.
 //
 //   bench_luttransfer [ROUNDS]           (default 5 rounds)
+#include "BenchRig.h"
 #include "devsim/RivoDevice.h"
-#include "devsim/TcpEndpoint.h"
-#include "panels/config/TForm_Configuration.h"
 #include "panels/softedge/LutTransfer.h"
-#include "show/ShowParams.h"
 #include "show/softedge/CurveRaster.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <memory>
-#include <vector>
 
 namespace {
 
 constexpr int Slots = 16;
 constexpr double TargetStallMs = 50.0;
 constexpr int TimeoutMs = 60000;
-
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 struct Round
 {
@@ -49,16 +33,7 @@ Round runRound(const QList<TRivo_d *> &drivers, const SoftEdge::Lut &lut)
 {
     LutTransfer transfer;
     Round round;
-    QElapsedTimer clock;
-    qint64 lastBeat = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        round.stallMs = std::max(round.stallMs, double(now - lastBeat) / 1e6);
-        lastBeat = now;
-    });
+    BenchRig::Heartbeat heartbeat(1);
     bool done = false;
     QObject::connect(&transfer, &LutTransfer::finished, [&](bool ok, const QString &message) {
         round.ok = ok;
@@ -71,18 +46,18 @@ Round runRound(const QList<TRivo_d *> &drivers, const SoftEdge::Lut &lut)
     // The transfer starts from inside the event loop, as a button click would.
     double cpuStart = 0;
     QTimer::singleShot(0, [&] {
-        clock.start();
-        lastBeat = 0;
-        cpuStart = cpuMs();
+        heartbeat.restart();
+        cpuStart = BenchRig::processCpuMs();
         transfer.start(drivers, lut);
     });
     QElapsedTimer wait;
     wait.start();
     while (!done && wait.elapsed() < TimeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    round.durationMs = double(clock.nsecsElapsed()) / 1e6;
-    round.cpuMs = cpuMs() - cpuStart;
+    round.durationMs = heartbeat.elapsedMs();
+    round.cpuMs = BenchRig::processCpuMs() - cpuStart;
     heartbeat.stop();
+    round.stallMs = heartbeat.stallMs();
     if (!done)
         std::fprintf(stderr, "bench_luttransfer: the transfer did not end\n");
     return round;
@@ -97,52 +72,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    std::vector<std::unique_ptr<devsim::RivoDevice>> devices;
-    std::vector<std::unique_ptr<devsim::TcpEndpoint>> endpoints;
-    QByteArray param = "Version=" + QByteArray(ShowParams::VersionTag) + "\r\n";
-    for (int slot = 1; slot <= Slots; ++slot) {
-        devices.push_back(std::make_unique<devsim::RivoDevice>());
-        endpoints.push_back(std::make_unique<devsim::TcpEndpoint>(devices.back().get()));
-        QString error;
-        if (!endpoints.back()->open(&error)) {
-            std::fprintf(stderr, "bench_luttransfer: %s\n", qPrintable(error));
-            return 1;
-        }
-        const QByteArray n = QByteArray::number(slot);
-        param += "DEVICE_TYPE" + n + "=0\r\nCON_TYPE" + n + "=TCP\r\nCOM_PORT" + n +
-                 "=NA\r\nREMOTE_IP" + n + "=127.0.0.1\r\nREMOTE_PORT" + n + "=" +
-                 QByteArray::number(endpoints.back()->port()) + "\r\n";
-    }
-    QTemporaryDir dir;
-    ShowParams params(dir.path());
-    {
-        QFile f(params.filePath());
-        if (!f.open(QIODevice::WriteOnly) || f.write(param) != param.size()) {
-            std::fprintf(stderr, "bench_luttransfer: cannot write the show parameters\n");
-            return 1;
-        }
-    }
-    params.OpenShowParams();
-    TForm_Configuration config(params, [&params] { params.SaveShowParams(); });
-    config.InitDevices();
-    QElapsedTimer wait;
-    wait.start();
-    auto allActive = [&] {
-        for (int slot = 1; slot <= Slots; ++slot) {
-            if (!config.IsDeviceActive(slot))
-                return false;
-        }
-        return true;
-    };
-    while (!allActive() && wait.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!allActive()) {
-        std::fprintf(stderr, "bench_luttransfer: the simulated mixers did not all become active\n");
+    BenchRig::SimulatedDevices<devsim::RivoDevice> mixers;
+    if (!mixers.open(Slots, TForm_Configuration::Rivo))
         return 1;
-    }
+    BenchRig::Show show;
+    if (!show.open(mixers.param) || !BenchRig::waitActive(*show.config, Slots, {}, "mixers"))
+        return 1;
     QList<TRivo_d *> drivers;
     for (int slot = 1; slot <= Slots; ++slot)
-        drivers << config.RivoDevice(slot);
+        drivers << show.config->RivoDevice(slot);
 
     // The widest covering: the longest table there is.
     const SoftEdge::Lut lut =
@@ -156,7 +94,7 @@ int main(int argc, char **argv)
     for (int r = 1; r <= rounds; ++r) {
         const Round round = runRound(drivers, lut);
         bool loaded = round.ok;
-        for (const auto &d : devices)
+        for (const auto &d : mixers.devices)
             loaded = loaded && std::equal(lut.begin(), lut.end(), d->lut().begin());
         std::printf("%5d  %18.1f  %13.0f  %18.2f  %s\n", r, round.stallMs, round.durationMs,
                     round.cpuMs / Slots, loaded ? "yes" : "NO");

@@ -15,6 +15,7 @@
 // The Duna-range panel repaints its disagreement marks from a zero-delay timer after the
 // agreement events; its one-second timer is never run by the harness, so a mark the dump leaves
 // stale shows up as a wrong value.
+#include "BenchRig.h"
 #include "devsim/DunaDevice.h"
 #include "devsim/RivoDevice.h"
 #include "devsim/TcpEndpoint.h"
@@ -58,44 +59,9 @@ constexpr double TargetMs = 50.0;
 constexpr int SettleMs = 150; // heartbeat kept running after the dump, for late repaints
 constexpr int DumpTimeoutMs = 20000;
 
-// Nothing in a round should ask the operator anything; if something does, it is reported and
-// answered "no" so the harness never sits on a modal window.
-class RefusingPrompts : public Prompts
-{
-public:
-    int asked = 0;
-    void error(QWidget *, const QString &text) override { note("error", text); }
-    void information(QWidget *, const QString &text) override { note("information", text); }
-    bool confirm(QWidget *, const QString &text) override { return note("confirm", text); }
-    bool question(QWidget *, const QString &text) override { return note("question", text); }
-    std::optional<QString> input(QWidget *, const QString &caption, const QString &,
-                                 const QString &) override
-    {
-        note("input", caption);
-        return std::nullopt;
-    }
-    QString openFileName(QWidget *, const QString &caption, const QString &,
-                         const QString &) override
-    {
-        note("open", caption);
-        return {};
-    }
-    QString saveFileName(QWidget *, const QString &caption, const QString &,
-                         const QString &) override
-    {
-        note("save", caption);
-        return {};
-    }
-    int exec(QDialog *) override { return note("dialog", QString()); }
-
-private:
-    bool note(const char *kind, const QString &text)
-    {
-        ++asked;
-        std::fprintf(stderr, "bench_rivopanel: unexpected %s prompt: %s\n", kind, qPrintable(text));
-        return false;
-    }
-};
+using BenchRig::RefusingPrompts;
+using BenchRig::Show;
+using BenchRig::SimulatedDevices;
 
 // Times every event delivered from the event loop itself (nested deliveries are part of their
 // outer one), by event type, while `on`.
@@ -165,100 +131,6 @@ struct Options
 };
 
 // --- what both panels share ---------------------------------------------------------------------
-
-// Sixteen simulated devices of one family, each behind its own TCP server on loopback, and the
-// lines of the show parameter file that put them in slots 1..16.
-template <class Device>
-struct SimulatedDevices
-{
-    std::vector<std::unique_ptr<Device>> devices;
-    std::vector<std::unique_ptr<devsim::TcpEndpoint>> endpoints;
-    QByteArray param = "Version=" + QByteArray(ShowParams::VersionTag) + "\r\n";
-
-    bool open(int deviceType)
-    {
-        for (int slot = 1; slot <= Slots; ++slot) {
-            devices.push_back(std::make_unique<Device>());
-            endpoints.push_back(std::make_unique<devsim::TcpEndpoint>(devices.back().get()));
-            QString error;
-            if (!endpoints.back()->open(&error)) {
-                std::fprintf(stderr, "bench_rivopanel: %s\n", qPrintable(error));
-                return false;
-            }
-            const QByteArray n = QByteArray::number(slot);
-            param += "DEVICE_TYPE" + n + "=" + QByteArray::number(deviceType) + "\r\nCON_TYPE" + n +
-                     "=TCP\r\nCOM_PORT" + n + "=NA\r\nREMOTE_IP" + n + "=127.0.0.1\r\nREMOTE_PORT" +
-                     n + "=" + QByteArray::number(endpoints.back()->port()) + "\r\n";
-        }
-        return true;
-    }
-
-    Device &at(int slot) const { return *devices[size_t(slot - 1)]; }
-
-    qint64 receivedCount() const
-    {
-        qint64 count = 0;
-        for (const auto &d : devices)
-            count += d->receivedCount();
-        return count;
-    }
-};
-
-// The show folder with its parameter file, and the configuration page with the drivers of the
-// sixteen slots, connecting.
-struct Show
-{
-    QTemporaryDir dir;
-    std::unique_ptr<ShowParams> params;
-    std::unique_ptr<TForm_Configuration> config;
-
-    bool open(const QByteArray &param)
-    {
-        if (!dir.isValid()) {
-            std::fprintf(stderr, "bench_rivopanel: no temporary folder\n");
-            return false;
-        }
-        params = std::make_unique<ShowParams>(dir.path());
-        {
-            QFile f(params->filePath());
-            if (!f.open(QIODevice::WriteOnly) || f.write(param) != param.size()) {
-                std::fprintf(stderr, "bench_rivopanel: cannot write %s\n",
-                             qPrintable(params->filePath()));
-                return false;
-            }
-        }
-        params->OpenShowParams();
-        config = std::make_unique<TForm_Configuration>(*params,
-                                                       [p = params.get()] { p->SaveShowParams(); });
-        config->InitDevices();
-        return true;
-    }
-};
-
-// Every slot identified, dumped once, active and offered by the panel's selector.
-bool waitActive(const TForm_Configuration &config, const std::function<bool(int)> &offered,
-                const char *devices)
-{
-    QElapsedTimer wait;
-    wait.start();
-    auto allActive = [&] {
-        for (int slot = 1; slot <= Slots; ++slot) {
-            if (!config.IsDeviceActive(slot) || !offered(slot))
-                return false;
-        }
-        return true;
-    };
-    while (!allActive() && wait.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!allActive()) {
-        std::fprintf(stderr, "bench_rivopanel: the simulated %s did not all become active\n",
-                     devices);
-        return false;
-    }
-    std::printf("%d simulated %s active after %lld ms\n", Slots, devices,
-                static_cast<long long>(wait.elapsed()));
-    return true;
-}
 
 // One round: the dump requests all go out in one turn of the event loop, from inside it; a 1 ms
 // heartbeat notes every turn of the loop, and the round ends SettleMs after every driver has
@@ -576,7 +448,7 @@ int runMixers(TimedApplication &app, const RefusingPrompts &prompts, const Optio
     using namespace Rivo;
     const int rounds = options.rounds;
     SimulatedDevices<devsim::RivoDevice> mixers;
-    if (!mixers.open(TForm_Configuration::Rivo))
+    if (!mixers.open(Slots, TForm_Configuration::Rivo))
         return 1;
     Show show;
     if (!show.open(mixers.param))
@@ -591,8 +463,9 @@ int runMixers(TimedApplication &app, const RefusingPrompts &prompts, const Optio
     panel.tabs()->setCurrentIndex(3); // "Image main": the brightness and size sliders in view
     panel.show();
 
-    if (!waitActive(
-            config, [&panel](int slot) { return panel.selector(slot)->isEnabled(); }, "mixers"))
+    if (!BenchRig::waitActive(
+            config, Slots, [&panel](int slot) { return panel.selector(slot)->isEnabled(); },
+            "mixers"))
         return 1;
     panel.SelectAll();
     panel.setUpdatesActive(true);
@@ -772,7 +645,7 @@ int runDuna(TimedApplication &app, const RefusingPrompts &prompts, const Options
     namespace T = DunaPanelTexts;
     const int rounds = options.rounds;
     SimulatedDevices<devsim::DunaDevice> devices;
-    if (!devices.open(TForm_Configuration::Duna))
+    if (!devices.open(Slots, TForm_Configuration::Duna))
         return 1;
     for (const auto &d : devices.devices)
         d->setValue(UNITY, DunaClock);
@@ -792,8 +665,9 @@ int runDuna(TimedApplication &app, const RefusingPrompts &prompts, const Options
     }
     panel.show();
 
-    if (!waitActive(
-            config, [&panel](int slot) { return panel.selection().selector(slot)->isEnabled(); },
+    if (!BenchRig::waitActive(
+            config, Slots,
+            [&panel](int slot) { return panel.selection().selector(slot)->isEnabled(); },
             "Duna-range devices"))
         return 1;
     auto *selectAll = panel.findChild<QPushButton *>(QStringLiteral("BSelectAllDuna"));

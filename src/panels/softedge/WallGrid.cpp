@@ -1,15 +1,13 @@
 #include "panels/softedge/WallGrid.h"
 
+#include "panels/common/AccessibleCells.h"
 #include "panels/screens/ScreenLayout.h"
 #include "panels/softedge/WallModel.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 namespace {
 
@@ -19,120 +17,43 @@ constexpr int FrameWidth = 4;
 constexpr int NameTop = 30;
 constexpr int NamePointSize = 14;
 
-class CellInterface : public QAccessibleInterface, public QAccessibleActionInterface
+// The wall's screens as accessible list items: select one (a click) or extend the selection to
+// it (a Shift click).
+class WallCells final : public AccessibleCellHost
 {
 public:
-    CellInterface(WallGrid *grid, int cell) : m_grid(grid), m_cell(cell) {}
+    explicit WallCells(WallGrid *grid) : m_grid(grid) {}
 
-    int cell() const { return m_cell; }
-    bool isValid() const override { return m_grid && m_cell < m_grid->count(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_grid.data());
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override
-    {
-        return isValid() && t == QAccessible::Name ? m_grid->cellName(m_cell) : QString();
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect r = m_grid->cellRect(m_cell);
-        return QRect(m_grid->mapToGlobal(r.topLeft()), r.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.selectable = true;
-        s.multiSelectable = true;
-        s.extSelectable = true;
-        s.focusable = true;
-        s.selected = m_grid->isSelected(m_cell);
-        s.focused = m_grid->hasFocus() && m_grid->currentCell() == m_cell;
-        return s;
-    }
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
-                                                 : nullptr;
-    }
-    QStringList actionNames() const override
+    int cellCount() const override { return m_grid->count(); }
+    QString cellName(int cell) const override { return m_grid->cellName(cell); }
+    QRect cellArea(int cell) const override { return m_grid->cellRect(cell); }
+    int cellUnder(QPoint pos) const override { return m_grid->cellAt(pos); }
+    bool cellSelected(int cell) const override { return m_grid->isSelected(cell); }
+    int focusedCell() const override { return m_grid->currentCell(); }
+    bool cellsMultiSelectable() const override { return true; }
+    QStringList cellActions() const override
     {
         return {WallGrid::selectAction(), WallGrid::extendAction()};
     }
-    void doAction(const QString &name) override
+    void doCellAction(int cell, const QString &action) override
     {
-        if (!isValid())
-            return;
-        if (name == WallGrid::selectAction() || name == pressAction())
-            m_grid->selectCell(m_cell);
-        else if (name == WallGrid::extendAction())
-            m_grid->extendTo(m_cell);
+        if (action == WallGrid::selectAction())
+            m_grid->selectCell(cell);
+        else if (action == WallGrid::extendAction())
+            m_grid->extendTo(cell);
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    QWidget *cellWidget() const override { return m_grid; }
 
 private:
-    QPointer<WallGrid> m_grid;
-    int m_cell;
-};
-
-class GridInterface : public QAccessibleWidget
-{
-public:
-    explicit GridInterface(WallGrid *grid) : QAccessibleWidget(grid, QAccessible::List) {}
-    ~GridInterface() override
-    {
-        for (QAccessible::Id id : std::as_const(m_cells))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-    WallGrid *grid() const { return static_cast<WallGrid *>(widget()); }
-    int childCount() const override { return grid()->count(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        // One interface per place for the life of the grid: a place reads its device afresh.
-        QAccessible::Id &id = m_cells[index];
-        if (!id)
-            id = QAccessible::registerAccessibleInterface(new CellInterface(grid(), index));
-        return QAccessible::accessibleInterface(id);
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        const auto *cell = dynamic_cast<const CellInterface *>(child);
-        return cell && cell->isValid() && cell->parent() == this ? cell->cell() : -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        return child(grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y))));
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        return grid()->hasFocus() ? child(grid()->currentCell()) : nullptr;
-    }
-
-private:
-    mutable QHash<int, QAccessible::Id> m_cells;
+    WallGrid *m_grid;
 };
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("WallGrid") && object && object->isWidgetType())
-        return new GridInterface(static_cast<WallGrid *>(object));
-    return nullptr;
+    if (className != QLatin1String("WallGrid") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *grid = static_cast<WallGrid *>(object);
+    return AccessibleCells::listFor(std::make_unique<WallCells>(grid), grid);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ScriptedPrompts.h"
+#include "RivoPanelFixture.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/rivo/TForm_Settings_Matrix.h"
 #include "panels/rivo/TMatrixMode.h"
@@ -49,86 +50,20 @@ private Q_SLOTS:
 
 namespace {
 
-QByteArray report(Register reg, quint32 value)
-{
-    return QByteArray(RivoRegisterTable[reg].Mnemonic) + QByteArray::number(value) + "\r\n";
-}
+using RivoTest::command;
+using RivoTest::report;
 
-QString command(Register reg, quint32 value)
+// The frame and logo steps are made before the mixers connect.
+struct Panel : RivoTest::PanelFixture
 {
-    return QString::number(value) + QLatin1String(RivoRegisterTable[reg].Code);
-}
-
-struct Panel
-{
-    QTemporaryDir dir;
-    ShowParams params{dir.path()};
-    std::unique_ptr<TForm_Configuration> config;
-    std::unique_ptr<TRivo_main> panel;
-    QStringList sent; // "slot:command"
-
     Panel()
-    {
-        QFile f(params.filePath());
-        if (f.open(QIODevice::WriteOnly))
-            f.write("Version=Tzoba_1_0\r\n");
-        f.close();
-        params.OpenShowParams();
-        config = std::make_unique<TForm_Configuration>(params, [this] { params.SaveShowParams(); });
-        config->InitDevices();
-        panel = std::make_unique<TRivo_main>(*config, dir.path());
-        config->hooks().setSelectorFamily = [this](int slot, ConfigurationHooks::Family family) {
-            panel->setSelectorAvailable(slot, family == ConfigurationHooks::Rivo);
-        };
-        for (int step = 0; step < TRivo_main::FrameLogoCount; ++step)
-            panel->initStep(step);
-        for (int slot : {1, 2}) {
-            TRivo_d *d = device(slot);
-            d->setForceConn(true);
-            for (int i = 0; i < 3; ++i)
-                d->ConnectionTick();
-        }
-        panel->MultiRivo1().OnSentString.take(this, [this](QObject *sender, int tag) {
-            sent << QStringLiteral("%1:%2").arg(tag).arg(
-                        QString::fromLatin1(static_cast<DeviceLink *>(sender)->sentString()));
-        });
-    }
-    ~Panel()
-    {
-        panel.reset();
-        for (int slot : {1, 2})
-            device(slot)->setForceConn(false);
-    }
-    TRivo_d *device(int slot) const { return config->RivoDevice(slot); }
+        : PanelFixture({.prepare = [](TRivo_main &panel) {
+              for (int step = 0; step < TRivo_main::FrameLogoCount; ++step)
+                  panel.initStep(step);
+          }})
+    {}
     TMatrix_Rivo_main &matrix() const { return panel->matrixPanel(); }
     TForm_Settings_Matrix &settings() const { return panel->matrixSettings(); }
-    void selectBoth()
-    {
-        panel->selector(1)->setChecked(true);
-        panel->selector(2)->setChecked(true);
-        sent.clear();
-    }
-    void feed(const QByteArray &text)
-    {
-        device(1)->receive(text);
-        device(2)->receive(text);
-    }
-    template <class T>
-    T *child(QObject *parent, const QString &name) const
-    {
-        T *found = parent->findChild<T *>(name);
-        if (!found)
-            qWarning() << "no control" << name;
-        return found;
-    }
-    // The commands both selected mixers received, in order, once each.
-    QStringList both() const
-    {
-        QStringList first, second;
-        for (const QString &line : sent)
-            (line.startsWith(QLatin1String("1:")) ? first : second) << line.mid(2);
-        return first == second ? first : QStringList{QStringLiteral("mixers differ")} + first + second;
-    }
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "../../tools/devsim/SimWire.h"
+#include "RivoPanelFixture.h"
 #include "ScriptedPrompts.h"
 #include "devsim/RivoDevice.h"
 #include "panels/common/StoringProgress.h"
@@ -56,76 +57,22 @@ private Q_SLOTS:
 
 namespace {
 
-QByteArray report(Register reg, quint32 value)
-{
-    return QByteArray(RivoRegisterTable[reg].Mnemonic) + QByteArray::number(value) + "\r\n";
-}
+using RivoTest::command;
+using RivoTest::report;
 
-QString command(Register reg, quint32 value)
+// Both mixers selected; `sent` holds the commands the first one received.
+struct Panel : RivoTest::PanelFixture
 {
-    return QString::number(value) + QLatin1String(RivoRegisterTable[reg].Code);
-}
-
-struct Panel
-{
-    QTemporaryDir dir;
-    ShowParams params{dir.path()};
-    std::unique_ptr<TForm_Configuration> config;
-    std::unique_ptr<TRivo_main> panel;
-    QStringList sent; // commands the first mixer received
     bool embedded = false;
     bool aboutRows = false;
 
-    Panel()
+    Panel() : PanelFixture({.onlySlot = 1})
     {
-        QFile f(params.filePath());
-        if (f.open(QIODevice::WriteOnly))
-            f.write("Version=Tzoba_1_0\r\n");
-        f.close();
-        params.OpenShowParams();
-        config = std::make_unique<TForm_Configuration>(params, [this] { params.SaveShowParams(); });
-        config->InitDevices();
-        panel = std::make_unique<TRivo_main>(*config, dir.path());
-        config->hooks().setSelectorFamily = [this](int slot, ConfigurationHooks::Family family) {
-            panel->setSelectorAvailable(slot, family == ConfigurationHooks::Rivo);
-        };
-        for (int slot : {1, 2}) {
-            TRivo_d *d = device(slot);
-            d->setForceConn(true);
-            for (int i = 0; i < 3; ++i)
-                d->ConnectionTick();
-        }
-        panel->MultiRivo1().OnSentString.take(this, [this](QObject *sender, int tag) {
-            if (tag == 1)
-                sent << QString::fromLatin1(static_cast<DeviceLink *>(sender)->sentString());
-        });
         logos().onEmbeddedAvailable = [this](bool on) { embedded = on; };
         logos().onAboutExtraRows = [this](bool on) { aboutRows = on; };
-        panel->selector(1)->setChecked(true);
-        panel->selector(2)->setChecked(true);
-        sent.clear();
+        selectBoth();
     }
-    ~Panel()
-    {
-        panel.reset();
-        for (int slot : {1, 2})
-            device(slot)->setForceConn(false);
-    }
-    TRivo_d *device(int slot) const { return config->RivoDevice(slot); }
     RivoLogoTabs &logos() const { return panel->logos(); }
-    void feed(const QByteArray &text)
-    {
-        device(1)->receive(text);
-        device(2)->receive(text);
-    }
-    template <class T>
-    T *child(const QString &name) const
-    {
-        T *found = panel->findChild<T *>(name);
-        if (!found)
-            qWarning() << "no control" << name;
-        return found;
-    }
     QStringList texts(const std::vector<StoreItem> &items) const
     {
         QStringList out;

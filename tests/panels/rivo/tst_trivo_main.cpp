@@ -1,4 +1,5 @@
 #include "ScriptedPrompts.h"
+#include "RivoPanelFixture.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/rivo/TRivo_main.h"
 #include "show/ShowParams.h"
@@ -67,92 +68,15 @@ private Q_SLOTS:
 
 namespace {
 
-QByteArray report(Register reg, quint32 value)
-{
-    return QByteArray(RivoRegisterTable[reg].Mnemonic) + QByteArray::number(value) + "\r\n";
-}
+using RivoTest::command;
+using RivoTest::report;
 
-QString command(Register reg, quint32 value)
+struct Panel : RivoTest::PanelFixture
 {
-    return QString::number(value) + QLatin1String(RivoRegisterTable[reg].Code);
-}
-
-struct Panel
-{
-    QTemporaryDir dir;
-    ShowParams params{dir.path()};
-    std::unique_ptr<TForm_Configuration> config;
-    std::unique_ptr<TRivo_main> panel;
-    QStringList sent; // "slot:command"
-
-    Panel()
-    {
-        QFile f(params.filePath());
-        if (f.open(QIODevice::WriteOnly))
-            f.write("Version=Tzoba_1_0\r\n");
-        f.close();
-        params.OpenShowParams();
-        config = std::make_unique<TForm_Configuration>(params, [this] { params.SaveShowParams(); });
-        config->InitDevices();
-        panel = std::make_unique<TRivo_main>(*config, dir.path());
-        config->hooks().setSelectorFamily = [this](int slot, ConfigurationHooks::Family family) {
-            panel->setSelectorAvailable(slot, family == ConfigurationHooks::Rivo);
-        };
-        for (int slot : {1, 2}) {
-            TRivo_d *d = device(slot);
-            d->setForceConn(true);
-            for (int i = 0; i < 3; ++i)
-                d->ConnectionTick();
-        }
-        panel->MultiRivo1().OnSentString.take(this, [this](QObject *sender, int tag) {
-            sent << QStringLiteral("%1:%2").arg(tag).arg(
-                        QString::fromLatin1(static_cast<DeviceLink *>(sender)->sentString()));
-        });
-    }
-    ~Panel()
-    {
-        panel.reset();
-        for (int slot : {1, 2})
-            device(slot)->setForceConn(false);
-    }
-    TRivo_d *device(int slot) const { return config->RivoDevice(slot); }
-    void selectBoth()
-    {
-        panel->selector(1)->setChecked(true);
-        panel->selector(2)->setChecked(true);
-        sent.clear();
-    }
-    void feed(const QByteArray &text)
-    {
-        device(1)->receive(text);
-        device(2)->receive(text);
-    }
-    template <class T>
-    T *child(const QString &name) const
-    {
-        T *found = panel->findChild<T *>(name);
-        if (!found)
-            qWarning() << "no control" << name;
-        return found;
-    }
     RegisterSlider *slider(Register reg) const
     {
-        return child<RegisterSlider>(QStringLiteral("Slider_") + QLatin1String(RivoRegisterInfos[reg].name));
-    }
-    // The commands both selected mixers received, in order, once each.
-    QStringList both() const
-    {
-        QStringList out;
-        for (const QString &line : sent) {
-            if (line.startsWith(QLatin1String("1:")))
-                out << line.mid(2);
-        }
-        QStringList second;
-        for (const QString &line : sent) {
-            if (line.startsWith(QLatin1String("2:")))
-                second << line.mid(2);
-        }
-        return out == second ? out : QStringList{QStringLiteral("mixers differ")} + out + second;
+        return child<RegisterSlider>(QStringLiteral("Slider_") +
+                                     QLatin1String(RivoRegisterInfos[reg].name));
     }
 };
 

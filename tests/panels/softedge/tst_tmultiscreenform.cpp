@@ -1,3 +1,4 @@
+#include "RivoPanelFixture.h"
 #include "ScriptedPrompts.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/softedge/TMultiScreenForm.h"
@@ -39,22 +40,12 @@ private Q_SLOTS:
 
 namespace {
 
-QByteArray report(Register reg, quint32 value)
-{
-    return QByteArray(RivoRegisterTable[reg].Mnemonic) + QByteArray::number(value) + "\r\n";
-}
+using RivoTest::command;
+using RivoTest::report;
 
-QString command(Register reg, quint32 value)
+struct Rig : RivoTest::ShowConfig
 {
-    return QString::number(value) + QLatin1String(RivoRegisterTable[reg].Code);
-}
-
-struct Rig
-{
-    QTemporaryDir dir;
     ScriptedPrompts prompts;
-    ShowParams params{dir.path()};
-    std::unique_ptr<TForm_Configuration> config;
     std::unique_ptr<TMultiScreenForm> page;
     std::map<int, QStringList> sent; // by slot
     int mixers;
@@ -62,20 +53,11 @@ struct Rig
     // `wall`: the EDGADR of each mixer, in slot order; `type`: their EDGTYPE.
     explicit Rig(const QList<int> &wall, int type = 0) : mixers(int(wall.size()))
     {
-        QFile f(params.filePath());
-        if (f.open(QIODevice::WriteOnly))
-            f.write("Version=Tzoba_1_0\r\n");
-        f.close();
-        params.OpenShowParams();
-        config = std::make_unique<TForm_Configuration>(params, [this] { params.SaveShowParams(); });
-        config->InitDevices();
         page = std::make_unique<TMultiScreenForm>(*config);
         config->hooks().rebuildDeviceLists = [this] { page->RebuildDeviceList(); };
         for (int slot = 1; slot <= mixers; ++slot) {
             config->SetDeviceName(slot, QStringLiteral("Screen %1").arg(QChar(u'A' + slot - 1)));
-            device(slot)->setForceConn(true);
-            for (int i = 0; i < 3; ++i)
-                device(slot)->ConnectionTick();
+            forceConnect(slot);
             device(slot)->receive(report(EDGTYPE, quint32(type)));
             device(slot)->receive(report(EDGADR, quint32(wall[slot - 1])));
         }
@@ -89,7 +71,6 @@ struct Rig
         for (int slot = 1; slot <= 16; ++slot)
             config->usedDevice(slot)->setForceConn(false);
     }
-    TRivo_d *device(int slot) const { return config->RivoDevice(slot); }
     void log(QObject *sender, int tag)
     {
         sent[tag] << QString::fromLatin1(static_cast<DeviceLink *>(sender)->sentString());
