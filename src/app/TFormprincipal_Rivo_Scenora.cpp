@@ -168,6 +168,9 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     m_rivoMain->onExit = [this] { close(); };
     m_dunaMain->onExit = [this] { close(); };
     m_rivoMain->onShowMixer = [this] {
+        // The mixers may still report embedded mode (their echo is on its way): the page the
+        // operator asked for comes back at once.
+        m_pageControl->setTabVisible(Settings, true);
         m_pageControl->setCurrentIndex(Settings);
         m_settingsPages->setCurrentIndex(0);
     };
@@ -258,6 +261,20 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
         m_pageControl->setTabVisible(Embedded, true);
         m_pageControl->setCurrentIndex(Embedded);
     };
+    // While the mixers report embedded mode the "Embedded" tab takes the place of "Settings"
+    // (shown first, so that a current Settings tab gives way to it), and the page borrows the
+    // panel's input rows and assignment strips.
+    // Only the tab bar is told, and only of a real change: the tab widget's own call may make
+    // the shown tab current, which would be a page change in the middle of another one.
+    m_rivoMain->onEmbeddedLayout = [this](bool embedded) {
+        QTabBar *bar = m_pageControl->tabBar();
+        if (embedded && !bar->isTabVisible(Embedded))
+            bar->setTabVisible(Embedded, true);
+        if (bar->isTabVisible(Settings) == embedded)
+            bar->setTabVisible(Settings, !embedded);
+    };
+    m_rivoMain->setEmbeddedHosts(m_embedded->inputArea(), m_embedded->mainTab(),
+                                 m_embedded->previewTab());
 }
 
 TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora()
@@ -268,7 +285,12 @@ TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora()
         m_rivoMain->MultiRivo1().RemoveAllDevices();
     if (m_dunaMain)
         m_dunaMain->MultiDuna_d().RemoveAllDevices();
-    // The embedded page works through the mixer panel's views: it goes while they still exist.
+    // The embedded page works through the mixer panel's views: it goes while they still exist,
+    // after it gave back the parts it borrowed from the panel.
+    if (m_rivoMain) {
+        m_rivoMain->onEmbeddedLayout = nullptr;
+        m_rivoMain->setEmbeddedHosts(nullptr, nullptr, nullptr);
+    }
     delete m_embedded;
     m_embedded = nullptr;
     if (m_liveShow)

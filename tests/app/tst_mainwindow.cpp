@@ -4,10 +4,13 @@
 #include "panels/config/TPanelConfig.h"
 #include "panels/duna/TDuna_main.h"
 #include "panels/live/TLiveShowForm.h"
+#include "panels/rivo/RivoLogoTabs.h"
+#include "panels/rivo/TMatrixMode.h"
 #include "panels/rivo/TRivo_main.h"
 #include "panels/screens/TEffectScreen.h"
 #include "panels/sequence/TForm_Sequence.h"
 #include "panels/show/TForm_play.h"
+#include "panels/softedge/TForm_Embedded_Softedge.h"
 #include "panels/softedge/TMultiScreenForm.h"
 #include "panels/softedge/WallGrid.h"
 #include "show/TSequence.h"
@@ -20,6 +23,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QMenuBar>
@@ -46,6 +51,8 @@ private Q_SLOTS:
     void driverEventsFollowThePage();
     void randomTourLeavesEveryEventWithItsOwner();
     void selectedMixerLosingItsLinkIsHandedBack();
+    void embeddedReportsRearrangeThePanels_data();
+    void embeddedReportsRearrangeThePanels();
 
 private:
     static void runAllSteps(TFormprincipal_Rivo_Scenora &w)
@@ -631,6 +638,127 @@ void tst_MainWindow::selectedMixerLosingItsLinkIsHandedBack()
     QVERIFY(mixer->OnReady.isHeldBy(w.configuration()));
     QVERIFY(mixer->OnConnected.isHeldBy(w.configuration()));
     QVERIFY(!mixer->onChange(Rivo::ICHM));
+}
+
+namespace {
+// Where a widget sits: its parent, its place in the parent's layout, its own hidden flag.
+struct Place
+{
+    QWidget *parent = nullptr;
+    int index = -1, row = -1, column = -1, rowSpan = -1, columnSpan = -1;
+    bool hidden = false;
+    bool operator==(const Place &) const = default;
+};
+
+bool laidOutIn(QLayout *layout, QWidget *widget)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        if (layout->itemAt(i)->widget() == widget || laidOutIn(layout->itemAt(i)->layout(), widget))
+            return true;
+    }
+    return false;
+}
+
+Place placeOf(QWidget *widget)
+{
+    Place p;
+    p.parent = widget->parentWidget();
+    p.hidden = widget->isHidden();
+    if (QLayout *layout = p.parent ? p.parent->layout() : nullptr) {
+        p.index = layout->indexOf(widget);
+        // A grid's cell is its place; the order of its items is not.
+        if (auto *grid = qobject_cast<QGridLayout *>(layout); grid && p.index >= 0) {
+            grid->getItemPosition(p.index, &p.row, &p.column, &p.rowSpan, &p.columnSpan);
+            p.index = 0;
+        }
+    }
+    return p;
+}
+} // namespace
+
+void tst_MainWindow::embeddedReportsRearrangeThePanels_data()
+{
+    QTest::addColumn<bool>("matrixFirst");
+    QTest::addColumn<QByteArrayList>("reports");
+    QTest::addColumn<bool>("embedded");
+    const QByteArray on = "EDSB1\r\n", off = "EDSB0\r\n";
+    QTest::newRow("on") << false << QByteArrayList{on} << true;
+    QTest::newRow("on twice") << false << QByteArrayList{on, on} << true;
+    QTest::newRow("on, off") << false << QByteArrayList{on, off} << false;
+    QTest::newRow("on, off twice") << false << QByteArrayList{on, off, off} << false;
+    QTest::newRow("on, off, on") << false << QByteArrayList{on, off, on} << true;
+    QTest::newRow("off only") << false << QByteArrayList{off} << false;
+    QTest::newRow("matrix: on") << true << QByteArrayList{on} << true;
+    QTest::newRow("matrix: on, off") << true << QByteArrayList{on, off} << false;
+}
+
+// The mixers' embedded-mode reports lend the matrix panel's input rows and freeze boxes, the main
+// assignment strip and the output 2 grid to the embedded page, and give them back to the very
+// place they came from; the tabs, the Mode menu and the panel's texts follow. A row that ends in
+// embedded mode also closes the window with the parts lent out.
+void tst_MainWindow::embeddedReportsRearrangeThePanels()
+{
+    QFETCH(bool, matrixFirst);
+    QFETCH(QByteArrayList, reports);
+    QFETCH(bool, embedded);
+    ReadySlots rig;
+    W &w = rig.w;
+    TRivo_main *panel = w.rivoMain();
+    QTabWidget *pages = w.pageControl();
+    pages->setCurrentIndex(W::Settings);
+    panel->setSelected(1, true);
+    panel->setSelected(2, true);
+    if (matrixFirst)
+        panel->action(u"Matrix1"_qs)->trigger();
+    QCOMPARE(panel->matrixShown(), matrixFirst);
+
+    TMatrix_Rivo_main &matrix = panel->matrixPanel();
+    auto *page = w.findChild<TForm_Embedded_Softedge *>();
+    QVERIFY(page);
+    struct Part
+    {
+        QWidget *widget, *host;
+    };
+    const std::vector<Part> parts = {
+        {matrix.inputRow(1), page->inputArea()},   {matrix.freezeBox(1), page->inputArea()},
+        {matrix.inputRow(2), page->inputArea()},   {matrix.freezeBox(2), page->inputArea()},
+        {panel->logos().assignmentStrip(false), page->mainTab()},
+        {matrix.assignmentGrid(), page->previewTab()},
+    };
+    std::vector<Place> homes;
+    for (const Part &part : parts) {
+        QVERIFY(part.widget && part.host);
+        homes.push_back(placeOf(part.widget));
+        QVERIFY(homes.back().index >= 0);
+    }
+    for (const QByteArray &report : reports) {
+        w.configuration()->RivoDevice(1)->receive(report);
+        w.configuration()->RivoDevice(2)->receive(report);
+    }
+
+    QCOMPARE(panel->embeddedLayout(), embedded);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Place now = placeOf(parts[i].widget);
+        if (embedded) {
+            QCOMPARE(now.parent, parts[i].host);
+            QVERIFY(laidOutIn(parts[i].host->layout(), parts[i].widget));
+            QVERIFY(!now.hidden);
+        } else {
+            QVERIFY2(now == homes[i], qPrintable(parts[i].widget->objectName()));
+        }
+    }
+    // Once shown, the Embedded tab stays: it may be the page the operator is on.
+    QCOMPARE(pages->isTabVisible(W::Embedded), reports.contains("EDSB1\r\n"));
+    QCOMPARE(pages->isTabVisible(W::Settings), !embedded);
+    // A shown Settings tab gives way to the Embedded one.
+    if (embedded)
+        QCOMPARE(pages->currentIndex(), int(W::Embedded));
+    const QString mode = embedded ? u"Embedded1"_qs : matrixFirst ? u"Matrix1"_qs : u"Mixer1"_qs;
+    for (const QString &item : {u"Mixer1"_qs, u"Matrix1"_qs, u"Embedded1"_qs})
+        QCOMPARE(panel->action(item)->isChecked(), item == mode);
+    QCOMPARE(matrix.isHidden(), embedded || !matrixFirst);
+    for (const QString &text : {u"Label_key"_qs, u"Label_effect_name"_qs})
+        QCOMPARE(panel->findChild<QLabel *>(text)->isHidden(), embedded);
 }
 
 QTEST_MAIN(tst_MainWindow)

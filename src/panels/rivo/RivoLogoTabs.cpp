@@ -603,6 +603,7 @@ QWidget *RivoLogoTabs::buildStrip(bool preview)
     const QString suffix = preview ? QStringLiteral("P") : QStringLiteral("M");
     auto *box = new QGroupBox;
     box->setObjectName(QStringLiteral("GroupBox_assignment_") + suffix);
+    t.stripBox = box;
     auto *grid = new QGridLayout(box);
     t.status = new QLabel(box);
     t.status->setObjectName(QStringLiteral("Label_logo_status_") + suffix);

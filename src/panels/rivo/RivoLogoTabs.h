@@ -188,6 +188,9 @@ public:
     void chooseFrameQuality(int quality);
 
     StoringProgress *storingBar() const { return m_bar; }
+    // The assignment strip of a side with its status text and label (the embedded page borrows
+    // the main one).
+    QWidget *assignmentStrip(bool preview) const { return tab(preview).stripBox; }
     TCadre_logo *window(int kind) const;
 
     // What lies outside the panel: the main window's "Embedded" tab and the about window's
@@ -213,6 +216,7 @@ private:
         QLabel *status = nullptr;
         QLabel *stripLabel = nullptr;
         QWidget *strip = nullptr;
+        QWidget *stripBox = nullptr;
         std::array<Column, RivoLogos::InputCount> columns{};
         QSlider *transparency = nullptr;
         int transparencyInput = 0;

@@ -217,6 +217,7 @@ QWidget *TMatrix_Rivo_main::buildRows()
         (r == 0 ? m_output1Label : m_output2Label) = caption;
         grid->addWidget(caption, r, 0);
         QFrame *frame = markedFrame(QLatin1String(spec.frameName));
+        m_rowFrames[size_t(r)] = frame;
         auto *buttons = new QHBoxLayout(frame);
         buttons->setContentsMargins(2, 2, 2, 2);
         auto &row = r == 0 ? m_output1 : m_output2;
@@ -237,6 +238,7 @@ QWidget *TMatrix_Rivo_main::buildRows()
         m_panel.markSameOn(frame, {spec.shown});
         grid->addWidget(frame, r, 1);
         QFrame *freezeFrame = markedFrame(QStringLiteral("Panel_freeze%1").arg(r + 1));
+        m_freezeFrames[size_t(r)] = freezeFrame;
         auto *freezeBox = new QHBoxLayout(freezeFrame);
         freezeBox->setContentsMargins(2, 2, 2, 2);
         auto *freeze = new QPushButton(QStringLiteral("Freeze"), freezeFrame);

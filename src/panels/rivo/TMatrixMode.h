@@ -56,6 +56,11 @@ public:
     QComboBox *logo1Choice(int input) const { return m_columns[size_t(input - 1)].logo1; }
     QComboBox *logo2Choice(int input) const { return m_columns[size_t(input - 1)].logo2; }
     QSlider *transparencySlider() const { return m_transparency; }
+    // What the embedded page borrows: the input row and the freeze box of output 1 or 2, and the
+    // output 2 assignment grid.
+    QWidget *inputRow(int output) const { return m_rowFrames[size_t(output - 1)]; }
+    QWidget *freezeBox(int output) const { return m_freezeFrames[size_t(output - 1)]; }
+    QWidget *assignmentGrid() const { return m_assignments; }
     QTableWidget *statusGrid() const { return m_status; }
 
     // The names of frames and logos, their empty flags and the frames the model has.
@@ -91,6 +96,8 @@ private:
     std::array<QPushButton *, InputCount + 1> m_output2{};
     QLabel *m_output1Label = nullptr;
     QLabel *m_output2Label = nullptr;
+    std::array<QWidget *, 2> m_rowFrames{};
+    std::array<QWidget *, 2> m_freezeFrames{};
     std::array<Column, InputCount> m_columns{};
     QWidget *m_assignments = nullptr;
     QSlider *m_transparency = nullptr;

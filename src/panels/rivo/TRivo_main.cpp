@@ -99,6 +99,7 @@ TRivo_main::TRivo_main(TForm_Configuration &config, const QString &folder, QWidg
     layout->addWidget(m_tabs, 1);
     buildMenus();
     buildMatrix();
+    bind(EDSEB, [this] { applyEmbeddedLayout(); });
 
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &TRivo_main::timer1Tick);
@@ -118,6 +119,8 @@ TRivo_main::~TRivo_main()
 {
     // The drivers outlive the panel's relays: hand them back before the aggregator goes.
     m_multi.RemoveAllDevices();
+    // Borrowed parts come home while their owners still exist.
+    m_embeddedLayout.giveBack();
 }
 
 // --- register plumbing --------------------------------------------------------------------------

@@ -4,11 +4,13 @@
 #include "panels/common/DeviceSelection.h"
 #include "panels/common/RegisterViews.h"
 #include "panels/common/SameMarks.h"
+#include "panels/rivo/EmbeddedLayout.h"
 #include "panels/rivo/RivoEffectKeys.h"
 #include "panels/rivo/RivoUserFile.h"
 #include "ui/LabelPrompt.h"
 #include "ui/controls/TTamponVar.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
@@ -172,6 +175,15 @@ public:
     TForm_Settings_Matrix &matrixSettings() const { return *m_matrixSettings; }
     void showMatrix(bool matrix);
     bool matrixShown() const { return m_matrixShown; }
+
+    // Embedded mode: while the mixers report it, the embedded soft-edge page borrows the input
+    // rows and freeze buttons (`inputs`), the main assignment strip (`mainTab`) and the output 2
+    // assignment grid (`previewTab`). nullptr hosts give everything back: the page calls this
+    // before it goes away, so no borrowed part dies with it.
+    void setEmbeddedHosts(QWidget *inputs, QWidget *mainTab, QWidget *previewTab);
+    bool embeddedLayout() const;
+    // The main window's tabs follow the layout (true: embedded).
+    std::function<void(bool embedded)> onEmbeddedLayout;
 
     // What the main window does for the "Mode" menu and "Exit".
     std::function<void()> onShowMixer;
@@ -375,4 +387,12 @@ private:
     TMatrix_Rivo_main *m_matrix = nullptr;
     TForm_Settings_Matrix *m_matrixSettings = nullptr;
     bool m_matrixShown = false;
+
+    // Embedded mode (EDSEB), applied on every report.
+    void applyEmbeddedLayout();
+    EmbeddedLayout m_embeddedLayout;
+    QPointer<QWidget> m_embeddedInputs;
+    std::array<QPointer<QBoxLayout>, 2> m_embeddedRows;
+    QPointer<QWidget> m_embeddedMain;
+    QPointer<QWidget> m_embeddedPreview;
 };

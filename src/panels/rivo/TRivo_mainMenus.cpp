@@ -117,6 +117,13 @@ void TRivo_main::buildMenus()
         if (onShowEmbedded)
             onShowEmbedded();
     });
+    // One mode at a time is checked; the mixers' EDSEB reports and the matrix panel decide which.
+    auto *modes = new QActionGroup(m_modeMenu);
+    for (QAction *item : m_modeMenu->actions()) {
+        item->setCheckable(true);
+        modes->addAction(item);
+    }
+    m_modeMenu->actions().constFirst()->setChecked(true); // "Mixer"
 
     m_controlsMenu = m_menuBar->addMenu(QStringLiteral("&Controls"));
     m_controlsMenu->setObjectName(QStringLiteral("Controls1"));
