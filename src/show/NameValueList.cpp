@@ -3,29 +3,112 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
 
-NameValueList::Name::Name(QStringView name) : text(name), hash(0)
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Where a character first occurs in a short piece of text (a name, a line), -1 when it does not.
+// A plain loop: for a few dozen characters it beats a call into the library's vector search.
+qsizetype indexOfChar(QStringView text, char16_t c)
 {
-    // The same folding as a case-insensitive comparison, one code unit at a time.
-    size_t h = 14695981039346656037ull;
-    for (QChar c : name) {
-        const char16_t u = c.unicode();
-        const char16_t folded =
-            u < 0x80 ? char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u) : c.toCaseFolded().unicode();
-        h = (h ^ folded) * 1099511628211ull;
+    const char16_t *begin = text.utf16();
+    const char16_t *end = begin + text.size();
+    const char16_t *at = std::find(begin, end, c);
+    return at == end ? -1 : at - begin;
+}
+
+constexpr quint64 Lanes = 0x0001000100010001ull; // one in each of four 16-bit lanes
+
+// Four ASCII code units (lanes below 0x80) with the capitals made small: a lane gets 0x20 when
+// it lies in 'A'..'Z', found from the top bit of each lane after adding an offset.
+quint64 foldAscii(quint64 w)
+{
+    const quint64 atLeastA = w + Lanes * (0x80 - 'A');
+    const quint64 aboveZ = w + Lanes * (0x80 - 'Z' - 1);
+    return w | ((atLeastA & ~aboveZ & Lanes * 0x80) >> 2);
+}
+
+quint64 mixWord(quint64 h, quint64 w)
+{
+    return (((h << 23) | (h >> 41)) ^ w) * 0x9e3779b97f4a7c15ull;
+}
+
+// The text folded for a comparison without case, four code units to a word.
+struct FoldedWords
+{
+    quint64 h;
+    quint64 word = 0;
+    int filled = 0;
+
+    void put(char16_t u)
+    {
+        word |= quint64(u) << (16 * filled);
+        if (++filled == 4) {
+            h = mixWord(h, word);
+            word = 0;
+            filled = 0;
+        }
     }
-    // The hash picks buckets by its low bits: mix the high ones in.
+    void put(char32_t c)
+    {
+        if (QChar::requiresSurrogates(c)) {
+            put(QChar::highSurrogate(c));
+            put(QChar::lowSurrogate(c));
+        } else {
+            put(char16_t(c));
+        }
+    }
+};
+
+} // namespace
+
+quint32 NameValueList::hashName(QStringView name)
+{
+    // A hash of the text as a comparison without case sees it: every code point folded (a
+    // letter outside the basic plane as a whole surrogate pair), taken four code units at a
+    // time. Names are nearly always ASCII, so four such units are folded at once.
+    const char16_t *s = name.utf16();
+    const qsizetype n = name.size();
+    FoldedWords folded{0x6a09e667f3bcc908ull ^ quint64(n)};
+    qsizetype k = 0;
+    while (k < n) {
+        if (folded.filled == 0 && n - k >= 4) {
+            const quint64 w = qFromLittleEndian<quint64>(s + k);
+            if ((w & Lanes * 0xff80) == 0) {
+                folded.h = mixWord(folded.h, foldAscii(w));
+                k += 4;
+                continue;
+            }
+        }
+        const char16_t u = s[k];
+        if (u < 0x80) {
+            folded.put(char16_t(unsigned(u - u'A') < 26u ? u + 0x20 : u));
+            ++k;
+        } else if (QChar::isHighSurrogate(u) && k + 1 < n && QChar::isLowSurrogate(s[k + 1])) {
+            folded.put(QChar::toCaseFolded(QChar::surrogateToUcs4(u, s[k + 1])));
+            k += 2;
+        } else {
+            folded.put(QChar::toCaseFolded(char32_t(u)));
+            ++k;
+        }
+    }
+    quint64 h = folded.filled ? mixWord(folded.h, folded.word) : folded.h;
+    // Slots are picked by the low bits: every bit of the input has to reach them.
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
-    hash = h;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return quint32(h);
 }
 
-bool NameValueList::Name::operator==(const Name &other) const
+QStringView NameValueList::nameOf(QStringView line)
 {
-    // Names are nearly always looked up as they were written: try the exact match first.
-    return hash == other.hash && text.size() == other.text.size() &&
-           (text == other.text || text.compare(other.text, Qt::CaseInsensitive) == 0);
+    const qsizetype at = indexOfChar(line, u'=');
+    return at < 0 ? QStringView() : line.first(at);
 }
 
 bool NameValueList::loadFromFile(const QString &path, QString *error)
@@ -81,33 +164,71 @@ void NameValueList::setText(QByteArrayView bytes)
 {
     clear();
     // Older versions wrote Latin-1; any of their files with a byte above 127 is, in practice,
-    // not valid UTF-8, so the whole file tells which it is.
-    const bool utf8 = bytes.isValidUtf8();
+    // not valid UTF-8, so the whole file tells which it is. Either way a line feed byte is a
+    // line feed character, so the text is decoded at once and cut afterwards.
+    m_utf8 = bytes.isValidUtf8();
+    m_text = m_utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    const QStringView text(m_text);
+    const qsizetype size = text.size();
+    // Counted first: the starts are allocated once instead of growing through the file.
+    m_starts.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 2);
     qsizetype start = 0;
-    const qsizetype size = bytes.size();
     while (start < size) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? size : end + 1;
-        if (end < 0)
-            end = size;
-        qsizetype len = end - start;
-        if (len > 0 && bytes.at(start + len - 1) == '\r')
-            --len;
-        const QByteArrayView line = bytes.sliced(start, len);
-        m_lines.append(utf8 ? QString::fromUtf8(line) : QString::fromLatin1(line));
-        start = next;
+        m_starts.append(start);
+        const qsizetype end = indexOfChar(text.sliced(start), u'\n');
+        start = end < 0 ? size + 1 : start + end + 1;
     }
+    m_starts.append(start);
+    m_split = m_starts.size() == 1;
+    if (m_split) {
+        m_text.clear();
+        m_starts.clear();
+    }
+}
+
+QStringView NameValueList::view(int i) const
+{
+    if (m_split)
+        return m_lines.at(i);
+    const qsizetype start = m_starts.at(i);
+    QStringView line = QStringView(m_text).sliced(start, m_starts.at(i + 1) - 1 - start);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    // UTF-8 text drops a byte order mark at its start: the file's first one went when the
+    // text was decoded, and every line drops its own, as lines read one by one always did.
+    if (m_utf8 && i > 0 && line.startsWith(QChar(QChar::ByteOrderMark)))
+        line = line.sliced(1);
+    return line;
+}
+
+void NameValueList::split() const
+{
+    if (m_split)
+        return;
+    const int n = count();
+    m_lines.reserve(n);
+    for (int i = 0; i < n; ++i)
+        m_lines.append(view(i).toString());
+    m_split = true;
+}
+
+void NameValueList::prepareEdit()
+{
+    split();
+    m_text.clear();
+    m_starts.clear();
 }
 
 QByteArray NameValueList::text() const
 {
+    const int n = count();
     qsizetype total = 0;
-    for (const QString &line : m_lines)
-        total += line.size() + 2;
+    for (int i = 0; i < n; ++i)
+        total += view(i).size() + 2;
     QByteArray out;
     out.reserve(total);
-    for (const QString &line : m_lines) {
-        QByteArray bytes = line.toUtf8();
+    for (int i = 0; i < n; ++i) {
+        QByteArray bytes = view(i).toUtf8();
         // A line feed inside a value (a file name may hold one) would split the line and could
         // forge a key of its own: it is written as a blank. A lone CR never ends a line when
         // read, so it is written as it stands: turning it into a blank could give the line the
@@ -121,49 +242,85 @@ QByteArray NameValueList::text() const
 
 QString NameValueList::nameAt(int i) const
 {
-    const QString &line = m_lines.at(i);
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? QString() : line.left(eq);
+    return nameOf(view(i)).toString();
 }
 
 QString NameValueList::valueAt(int i) const
 {
-    const QString &line = m_lines.at(i);
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? QString() : line.mid(eq + 1);
+    const QStringView line = view(i);
+    const qsizetype eq = indexOfChar(line, u'=');
+    return eq < 0 ? QString() : line.sliced(eq + 1).toString();
+}
+
+void NameValueList::insertSlot(quint32 hash, int line) const
+{
+    const qsizetype mask = m_slots.size() - 1;
+    qsizetype k = hash & mask;
+    while (m_slots.at(k).line >= 0)
+        k = (k + 1) & mask;
+    m_slots[k] = Slot{hash, qint32(line)};
 }
 
 void NameValueList::extendIndex() const
 {
-    if (m_indexed == m_lines.size())
+    const int n = count();
+    if (m_indexed == n)
         return;
-    m_index.reserve(m_lines.size());
-    if (m_indexed == 0) {
-        // A whole list: walking it backwards, the last write of a name is its first line.
-        for (int i = int(m_lines.size()) - 1; i >= 0; --i) {
-            const QString &line = m_lines.at(i);
-            const qsizetype eq = line.indexOf(QLatin1Char('='));
-            if (eq >= 0)
-                m_index.insert(Name(QStringView(line).left(eq)), i);
+    // Kept at most two thirds full, so that a probe ends after a step or two.
+    const qsizetype wanted = qsizetype(n) + n / 2;
+    if (m_slots.size() < wanted) {
+        qsizetype size = 16;
+        while (size < wanted)
+            size *= 2;
+        const QList<Slot> old = std::exchange(m_slots, QList<Slot>(size));
+        for (const Slot &slot : old) {
+            if (slot.line >= 0)
+                insertSlot(slot.hash, slot.line);
         }
-        m_indexed = int(m_lines.size());
-        return;
     }
-    for (; m_indexed < m_lines.size(); ++m_indexed) {
-        const QString &line = m_lines.at(m_indexed);
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
+    const qsizetype mask = m_slots.size() - 1;
+    for (; m_indexed < n; ++m_indexed) {
+        const QStringView name = nameOf(view(m_indexed));
+        if (name.isNull())
             continue;
-        Name name(QStringView(line).left(eq));
-        if (!m_index.contains(name)) // the first line with a name wins
-            m_index.insert(name, m_indexed);
+        const quint32 hash = hashName(name);
+        qsizetype k = hash & mask;
+        // The first line with a name wins: a later one is not indexed.
+        while (m_slots.at(k).line >= 0 && !sameName(m_slots.at(k), name, hash))
+            k = (k + 1) & mask;
+        if (m_slots.at(k).line < 0)
+            m_slots[k] = Slot{hash, qint32(m_indexed)};
     }
 }
 
 void NameValueList::dropIndex() const
 {
-    m_index.clear();
+    m_slots.clear();
     m_indexed = 0;
+}
+
+bool NameValueList::sameName(const Slot &slot, QStringView name, quint32 hash) const
+{
+    if (slot.hash != hash)
+        return false;
+    // Names are nearly always looked up as they were written: try the exact match first.
+    const QStringView other = nameOf(view(slot.line));
+    return other.size() == name.size() &&
+           (other == name || other.compare(name, Qt::CaseInsensitive) == 0);
+}
+
+int NameValueList::find(QStringView name, quint32 hash) const
+{
+    if (m_slots.isEmpty())
+        return -1;
+    const qsizetype mask = m_slots.size() - 1;
+    for (qsizetype k = hash & mask;; k = (k + 1) & mask) {
+        const Slot &slot = m_slots.at(k);
+        if (slot.line < 0)
+            return -1;
+        if (sameName(slot, name, hash))
+            return slot.line;
+    }
 }
 
 int NameValueList::indexOfName(const QString &name) const
@@ -174,7 +331,7 @@ int NameValueList::indexOfName(const QString &name) const
 int NameValueList::indexOfName(QStringView name) const
 {
     extendIndex();
-    return m_index.value(Name(name), -1);
+    return find(name, hashName(name));
 }
 
 QString NameValueList::value(const QString &name) const
@@ -194,32 +351,54 @@ std::optional<int> NameValueList::intValue(QStringView name) const
     if (i < 0)
         return std::nullopt;
     // The value is the text after the name and its "=".
-    bool ok = false;
-    const int v = QStringView(m_lines.at(i)).sliced(name.size() + 1).toInt(&ok, 10);
-    return ok ? std::optional<int>(v) : std::nullopt;
+    return parseInt(view(i).sliced(name.size() + 1));
 }
 
-std::optional<int> NameValueList::parseInt(const QString &text)
+std::optional<int> NameValueList::parseInt(QStringView text)
 {
+    // Nearly every value in a show file is a plain number of a few digits: read those here.
+    // Nine digits cannot overflow, and for such text the library's reading gives the same.
+    const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    if (digits > 0 && digits <= 9) {
+        int v = 0;
+        qsizetype k = sign;
+        for (; k < text.size(); ++k) {
+            const char16_t c = text[k].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            v = v * 10 + (c - u'0');
+        }
+        if (k == text.size())
+            return sign ? -v : v;
+    }
+    // Anything else (blanks, a plus sign, ten digits and more, junk) as the library reads it.
     bool ok = false;
     const int v = text.toInt(&ok, 10);
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 
+void NameValueList::append(const QString &line)
+{
+    prepareEdit();
+    m_lines.append(line);
+}
+
 void NameValueList::append(const QString &name, const QString &value)
 {
-    m_lines.append(name + QLatin1Char('=') + value);
+    append(name + QLatin1Char('=') + value);
 }
 
 void NameValueList::setValueAt(int i, const QString &value)
 {
+    prepareEdit();
     QString &line = m_lines[i];
     const qsizetype eq = line.indexOf(QLatin1Char('='));
-    // The index points into the line's text, which is about to change.
-    dropIndex();
     if (eq < 0) {
-        // The line had no name: it becomes a line whose name is its old text.
+        // The line had no name: it becomes a line whose name is its old text, which the index
+        // (holding names, not values) has not seen.
         line += QLatin1Char('=') + value;
+        dropIndex();
         return;
     }
     line.truncate(eq + 1);
@@ -228,6 +407,7 @@ void NameValueList::setValueAt(int i, const QString &value)
 
 void NameValueList::removeAt(int i)
 {
+    prepareEdit();
     m_lines.removeAt(i);
     dropIndex();
 }
@@ -235,6 +415,9 @@ void NameValueList::removeAt(int i)
 void NameValueList::clear()
 {
     m_lines.clear();
+    m_text.clear();
+    m_starts.clear();
+    m_split = true;
     dropIndex();
 }
 

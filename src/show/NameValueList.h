@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,13 +10,16 @@
 
 // The text list every show file is kept in: one "name=value" line per entry, UTF-8 text with CR
 // LF line ends when saved (LF or CR LF accepted when loaded; a file that is not valid UTF-8 was
-// written by an older version in Latin-1 and is read as such, byte for byte). The name is everything
-// before the first "=", the value everything after it; a line without "=" has no name and is
-// kept only so that it survives a save. Names are compared without regard to case, and when a
-// name occurs on several lines the first one counts.
+// written by an older version in Latin-1 and is read as such, byte for byte). The name is
+// everything before the first "=", the value everything after it; a line without "=" has no name
+// and is kept only so that it survives a save. Names are compared without regard to case, and when
+// a name occurs on several lines the first one counts.
 //
 // Lookups by name go through a lazily built index, so reading every key of a list with tens of
-// thousands of lines stays linear.
+// thousands of lines stays linear. A loaded file is kept as one decoded text with the starts of
+// its lines, and split into one string per line only when a caller asks for the strings or
+// edits: reading a large sequence only looks names up, and tens of thousands of small strings
+// cost more to allocate than every lookup together.
 class NameValueList
 {
 public:
@@ -40,10 +43,20 @@ public:
     void setText(QByteArrayView bytes);
     QByteArray text() const;
 
-    int count() const { return int(m_lines.size()); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
-    const QStringList &lines() const { return m_lines; }
-    const QString &at(int i) const { return m_lines.at(i); }
+    int count() const { return m_split ? int(m_lines.size()) : int(m_starts.size()) - 1; }
+    bool isEmpty() const { return count() == 0; }
+    const QStringList &lines() const
+    {
+        split();
+        return m_lines;
+    }
+    const QString &at(int i) const
+    {
+        split();
+        return m_lines.at(i);
+    }
+    // Line i without building a string for it; valid until the list is next changed.
+    QStringView view(int i) const;
     // The name of line i (empty when the line has no "="), and its value.
     QString nameAt(int i) const;
     QString valueAt(int i) const;
@@ -57,10 +70,10 @@ public:
     // The value of a name as a signed 32-bit decimal number; nothing when the name is absent or
     // its value is not entirely such a number.
     std::optional<int> intValue(const QString &name) const;
-    static std::optional<int> parseInt(const QString &text);
+    static std::optional<int> parseInt(QStringView text);
 
     // Appends a raw line, or a "name=value" line.
-    void append(const QString &line) { m_lines.append(line); }
+    void append(const QString &line);
     void append(const QString &name, const QString &value);
     // Replaces the value of line i, keeping its name as written.
     void setValueAt(int i, const QString &value);
@@ -76,22 +89,38 @@ public:
     std::optional<int> intValue(QStringView name) const;
 
 private:
-    // A name as it stands in its line, hashed without regard to case. The view points into the
-    // line's own text, so every edit of an indexed line drops the index.
-    struct Name
+    // One entry of the name index: the first line with a name, and the name's hash (computed
+    // without regard to case) so that a probe rarely has to look at the line itself. Only line
+    // numbers are kept, so the index survives splitting the text and changing a value.
+    struct Slot
     {
-        QStringView text;
-        size_t hash;
-        explicit Name(QStringView name);
-        bool operator==(const Name &other) const;
-        friend size_t qHash(const Name &name, size_t seed) { return name.hash ^ seed; }
+        quint32 hash = 0;
+        qint32 line = -1; // -1: empty
     };
 
+    static quint32 hashName(QStringView name);
+    static QStringView nameOf(QStringView line);
+    // Turns the loaded text into one string per line (nothing when it already is). The text
+    // itself stays until the first edit, so that a view handed out before remains valid.
+    void split() const;
+    // Before any edit: the lines as strings, and the loaded text let go.
+    void prepareEdit();
     void extendIndex() const;
+    void insertSlot(quint32 hash, int line) const;
+    bool sameName(const Slot &slot, QStringView name, quint32 hash) const;
+    // The line the index holds for a name, -1 when none.
+    int find(QStringView name, quint32 hash) const;
     void dropIndex() const;
 
-    QStringList m_lines;
-    // Name -> first line with it, covering lines [0, m_indexed).
-    mutable QHash<Name, int> m_index;
+    // The content is either m_lines (m_split) or m_text cut at m_starts: line i runs from
+    // m_starts[i] up to the line end before m_starts[i + 1]; the last entry is one past the end
+    // of the last line's terminator, as if every line ended with one.
+    mutable QStringList m_lines;
+    QString m_text;
+    QList<qsizetype> m_starts;
+    bool m_utf8 = false; // m_text was decoded from UTF-8
+    mutable bool m_split = true;
+    // Open addressing over a power-of-two table, covering lines [0, m_indexed).
+    mutable QList<Slot> m_slots;
     mutable int m_indexed = 0;
 };

@@ -10,7 +10,7 @@ namespace {
 
 struct FileKey
 {
-    const char *word;
+    QStringView word;
     TEffect::Field field;
 };
 
@@ -18,38 +18,38 @@ struct FileKey
 // order: Device Type comes before Effect Type because the kind mapping depends on the family,
 // and Effect Type before Open and Close so that the file's animations win over the fix-up.
 constexpr std::array<FileKey, 32> Keys{{
-    {"Device", TEffect::Device},
-    {"Device Type", TEffect::DeviceType},
-    {"Effect Type", TEffect::EffectKind},
-    {"Preview Chanel", TEffect::PreviewChannel},
-    {"Start Time", TEffect::StartTime},
-    {"Duration Time", TEffect::Duration},
-    {"Effect Adress", TEffect::EffectAdress},
-    {"Detach", TEffect::Detach},
-    {"Pip Hpos", TEffect::PipHpos},
-    {"Pip Vpos", TEffect::PipVpos},
-    {"Pip Size", TEffect::PipSize},
-    {"Pip H Size", TEffect::PipHSize},
-    {"Pip Hmp", TEffect::PipHmp},
-    {"Pip Vmp", TEffect::PipVmp},
-    {"Pip Hms", TEffect::PipHms},
-    {"Pip Vms", TEffect::PipVms},
-    {"Option", TEffect::Option},
-    {"Param I", TEffect::ParamI},
-    {"Param J", TEffect::ParamJ},
-    {"Param S", TEffect::ParamS},
-    {"Param K", TEffect::ParamK},
-    {"Param L", TEffect::ParamL},
-    {"Param M", TEffect::ParamM},
-    {"Param N", TEffect::ParamN},
-    {"Param O", TEffect::ParamO},
-    {"Param P", TEffect::ParamP},
-    {"Param Q", TEffect::ParamQ},
-    {"Param R", TEffect::ParamR},
-    {"Open", TEffect::Open},
-    {"Close", TEffect::Close},
-    {"Open Duration", TEffect::OpenDuration},
-    {"Close Duration", TEffect::CloseDuration},
+    {u"Device", TEffect::Device},
+    {u"Device Type", TEffect::DeviceType},
+    {u"Effect Type", TEffect::EffectKind},
+    {u"Preview Chanel", TEffect::PreviewChannel},
+    {u"Start Time", TEffect::StartTime},
+    {u"Duration Time", TEffect::Duration},
+    {u"Effect Adress", TEffect::EffectAdress},
+    {u"Detach", TEffect::Detach},
+    {u"Pip Hpos", TEffect::PipHpos},
+    {u"Pip Vpos", TEffect::PipVpos},
+    {u"Pip Size", TEffect::PipSize},
+    {u"Pip H Size", TEffect::PipHSize},
+    {u"Pip Hmp", TEffect::PipHmp},
+    {u"Pip Vmp", TEffect::PipVmp},
+    {u"Pip Hms", TEffect::PipHms},
+    {u"Pip Vms", TEffect::PipVms},
+    {u"Option", TEffect::Option},
+    {u"Param I", TEffect::ParamI},
+    {u"Param J", TEffect::ParamJ},
+    {u"Param S", TEffect::ParamS},
+    {u"Param K", TEffect::ParamK},
+    {u"Param L", TEffect::ParamL},
+    {u"Param M", TEffect::ParamM},
+    {u"Param N", TEffect::ParamN},
+    {u"Param O", TEffect::ParamO},
+    {u"Param P", TEffect::ParamP},
+    {u"Param Q", TEffect::ParamQ},
+    {u"Param R", TEffect::ParamR},
+    {u"Open", TEffect::Open},
+    {u"Close", TEffect::Close},
+    {u"Open Duration", TEffect::OpenDuration},
+    {u"Close Duration", TEffect::CloseDuration},
 }};
 
 bool isVersion2Only(TEffect::Field f)
@@ -69,14 +69,17 @@ int highestNumberedLine(const NameValueList &lines, int limit)
 {
     int highest = 0;
     for (int i = 0; i < lines.count(); ++i) {
-        const QString &line = lines.at(i);
+        const QStringView line = lines.view(i);
         qsizetype digits = 0;
-        while (digits < line.size() && digits < 7 && line.at(digits).isDigit() &&
-               line.at(digits).unicode() < 128)
-            ++digits;
-        if (digits == 0 || digits >= line.size() || line.at(digits) != QLatin1Char(' '))
+        int n = 0;
+        for (; digits < line.size() && digits < 7; ++digits) {
+            const char16_t c = line[digits].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            n = n * 10 + (c - u'0');
+        }
+        if (digits == 0 || digits >= line.size() || line[digits] != u' ')
             continue;
-        const int n = QStringView(line).left(digits).toInt();
         if (n > highest)
             highest = qMin(n, limit);
     }
@@ -159,7 +162,7 @@ void TEffectList::WriteEffects(NameValueList &lines) const
             // The file holds the kind's catalogue index, not the internal code.
             const int value =
                 key.field == TEffect::EffectKind ? effect.KindIndex() : effect.get(key.field);
-            lines.append(number + QLatin1String(key.word), QString::number(value));
+            lines.append(QString(number).append(key.word), QString::number(value));
         }
     }
 }
@@ -193,7 +196,7 @@ bool TEffectList::ReadEffects(const NameValueList &lines, int version)
             if (version < Effects::FormatVersion2 && isVersion2Only(key.field))
                 continue;
             name.truncate(numberLength);
-            name += QLatin1String(key.word);
+            name += key.word;
             const std::optional<int> value = lines.intValue(QStringView(name));
             if (!value)
                 continue;

@@ -12,6 +12,9 @@ private Q_SLOTS:
     void parse();
     void lookup_data();
     void lookup();
+    void foldedNames_data();
+    void foldedNames();
+    void indexFollowsEdits_data();
     void indexFollowsEdits();
     void setValue_data();
     void setValue();
@@ -41,6 +44,13 @@ void tst_NameValueList::parse_data()
     // One byte that UTF-8 cannot hold makes the whole file an older Latin-1 one, byte for byte.
     QTest::newRow("latin-1 file with a utf-8 look-alike")
         << QByteArray("a=\xc3\xa8\r\nb=\xe8\r\n") << QStringList{"a=\u00c3\u00a8", "b=\u00e8"};
+    // Files touched by other editors may start lines with a byte order mark; it is not text.
+    QTest::newRow("byte order marks dropped")
+        << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "a=1\r\n\xef\xbb\xbf" "b=2\r\n")
+        << QStringList{QChar(QChar::ByteOrderMark) + QString("a=1"), "b=2"};
+    QTest::newRow("latin-1 has no byte order mark")
+        << QByteArray("a=\xe8\r\n\xef\xbb\xbf" "b\r\n")
+        << QStringList{"a=\u00e8", "\u00ef\u00bb\u00bf" "b"};
     QTest::newRow("nul byte") << QByteArray("a=x\0y\n", 6)
                               << QStringList{QString("a=x") + QChar(0) + "y"};
     QTest::newRow("empty") << QByteArray() << QStringList{};
@@ -52,6 +62,10 @@ void tst_NameValueList::parse()
     QFETCH(QStringList, lines);
     NameValueList list;
     list.setText(text);
+    // Read as loaded first, then as split into strings: both must give the same lines.
+    QCOMPARE(list.count(), lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(list.view(i), lines.at(i));
     QCOMPARE(list.lines(), lines);
 }
 
@@ -87,12 +101,57 @@ void tst_NameValueList::lookup()
     QCOMPARE(list.contains(name), index >= 0);
 }
 
-// The name index is built lazily and must never hand out a stale line after an edit.
+// A name is found by every spelling that compares equal without case, whether the letters fold
+// four ASCII units at a time or one by one, and by no other.
+void tst_NameValueList::foldedNames_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("two words of ascii") << "Abcdefgh" << "aBCDEFGH" << true;
+    QTest::newRow("kelvin sign folds to k") << "wxyk" << QString("WXY\u212a") << true;
+    QTest::newRow("micro sign folds to mu") << "1 \u03bc" << QString("1 \u00b5") << true;
+    QTest::newRow("letter outside the basic plane")
+        << QString::fromUcs4(U"\U00010428-a") << QString::fromUcs4(U"\U00010400-A") << true;
+    QTest::newRow("one letter apart") << "1 Pip Hpos" << "1 Pip Vpos" << false;
+    QTest::newRow("punctuation is not a letter") << "a[b" << "a{b" << false;
+    QTest::newRow("sharp s is not ss") << QString("Stra\u00dfe") << "STRASSE" << false;
+}
+
+void tst_NameValueList::foldedNames()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, asked);
+    QFETCH(bool, found);
+    NameValueList list;
+    // Neighbours so that the name shares its index with others.
+    for (int i = 0; i < 40; ++i)
+        list.append(QString::number(i) + " Pip Vms", "0");
+    list.append(stored, "x");
+    QCOMPARE(list.indexOfName(asked), found ? 40 : -1);
+    QCOMPARE(list.indexOfName(stored), 40);
+}
+
+// The name index is built lazily and must never hand out a stale line after an edit, whether
+// the list was built line by line or loaded from a file and then edited.
+void tst_NameValueList::indexFollowsEdits_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("appended") << false;
+    QTest::newRow("loaded") << true;
+}
+
 void tst_NameValueList::indexFollowsEdits()
 {
+    QFETCH(bool, loaded);
     NameValueList list;
-    list.append("a", "1");
-    list.append("b", "2");
+    if (loaded) {
+        list.setText("a=1\r\nb=2\r\n");
+    } else {
+        list.append("a", "1");
+        list.append("b", "2");
+    }
     QCOMPARE(list.value("b"), QString("2")); // index built
     list.append("a", "shadowed");
     list.append("c", "3");
@@ -160,6 +219,18 @@ void tst_NameValueList::intValue_data()
     QTest::newRow("letters") << "abc" << false << 0;
     QTest::newRow("empty") << "" << false << 0;
     QTest::newRow("hex is not decimal") << "0x10" << false << 0;
+    // Plain digits are read on a shortcut; these must read as everywhere else.
+    QTest::newRow("nine digits") << "999999999" << true << 999999999;
+    QTest::newRow("nine digits negative") << "-999999999" << true << -999999999;
+    QTest::newRow("int min") << "-2147483648" << true << -2147483647 - 1;
+    QTest::newRow("leading zeros") << "007" << true << 7;
+    QTest::newRow("leading zeros past nine digits") << "0000000000012" << true << 12;
+    QTest::newRow("minus zero") << "-0" << true << 0;
+    QTest::newRow("lone minus") << "-" << false << 0;
+    QTest::newRow("plus sign") << "+5" << true << 5;
+    QTest::newRow("blanks around") << " 12 " << true << 12;
+    QTest::newRow("digit after a blank") << "1 2" << false << 0;
+    QTest::newRow("fullwidth digit") << QString("\uff11") << false << 0;
 }
 
 void tst_NameValueList::intValue()
