@@ -374,14 +374,7 @@ void TForm_Sequence::Setup()
     const QString path = m_params.GetShowParam(QLatin1String(PaletteKey));
     if (path.isEmpty())
         return;
-    auto list = std::make_unique<TEffectList>();
-    list->setFileName(path);
-    if (!list->LoadFromFile()) {
-        error(TEffectList::InvalidFileMessage(path));
-        return;
-    }
-    m_palette = std::move(list);
-    refreshPalette();
+    loadPalette(path);
 }
 
 void TForm_Sequence::showSequence()
@@ -1234,17 +1227,23 @@ void TForm_Sequence::LoadEffectList()
         withSuffix(Prompts::instance().openFileName(this, QStringLiteral("Load Effect List"),
                                                     folder, EffectListFilter),
                    "ebx");
-    if (path.isEmpty())
+    if (path.isEmpty() || !loadPalette(path))
         return;
+    storePaletteKey();
+}
+
+// A palette that does not load leaves the page with the one it had.
+bool TForm_Sequence::loadPalette(const QString &path)
+{
     auto list = std::make_unique<TEffectList>();
     list->setFileName(path);
     if (!list->LoadFromFile()) {
         error(TEffectList::InvalidFileMessage(path));
-        return;
+        return false;
     }
     m_palette = std::move(list);
     refreshPalette();
-    storePaletteKey();
+    return true;
 }
 
 void TForm_Sequence::SaveEffectList()

@@ -154,6 +154,7 @@ private:
     QStringList rivoNames() const;
     QStringList dunaNames() const;
     bool taking(int slot) const;
+    bool loadPalette(const QString &path);
     void addEffect(const TEffect &effect, const QString &text, bool clearSelection);
     void commitGesture();
     bool saveTo(const QString &path);
