@@ -131,6 +131,22 @@ bool TEditEffectForm::isLive() const
     return m_display && (m_mode == 0 || m_mode == 3 || m_mode == 5);
 }
 
+int TEditEffectForm::editEffect(int mode, TEffect &effect, const QStringList &rivoNames,
+                                const QStringList &dunaNames)
+{
+    setMode(mode);
+    setRivoInputNames(rivoNames);
+    setDunaInputNames(dunaNames);
+    Effect().Assign(effect);
+    Effect().setName(effect.name());
+    const int result = ShowModal();
+    if (result == QDialog::Accepted) {
+        effect.Assign(Effect());
+        effect.setName(Effect().name());
+    }
+    return result;
+}
+
 int TEditEffectForm::ShowModal()
 {
     FormShow();

@@ -120,6 +120,10 @@ public:
 
     // Prepares the form (FormShow) and runs it modally through the program's prompts.
     int ShowModal();
+    // Shows `effect` (name included) in `mode` with the owner's input names; on OK the edit is
+    // copied back into `effect`. Returns the dialog's result.
+    int editEffect(int mode, TEffect &effect, const QStringList &rivoNames,
+                   const QStringList &dunaNames);
     // Loads every control from the result effect, as showing the form does.
     void FormShow();
 

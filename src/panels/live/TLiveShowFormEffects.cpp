@@ -112,17 +112,7 @@ bool TLiveShowForm::runNameForm(const QString &preset, QString &name)
 
 int TLiveShowForm::runEditor(int mode, TEffect &effect)
 {
-    m_editor->setMode(mode);
-    m_editor->setRivoInputNames(rivoInputNames());
-    m_editor->setDunaInputNames(dunaInputNames());
-    m_editor->Effect().Assign(effect);
-    m_editor->Effect().setName(effect.name());
-    const int result = m_editor->ShowModal();
-    if (result == QDialog::Accepted) {
-        effect.Assign(m_editor->Effect());
-        effect.setName(m_editor->Effect().name());
-    }
-    return result;
+    return m_editor->editEffect(mode, effect, rivoInputNames(), dunaInputNames());
 }
 
 void TLiveShowForm::ScreenDblClick(int index)

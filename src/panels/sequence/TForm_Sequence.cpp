@@ -902,17 +902,7 @@ void TForm_Sequence::SetSequenceDuration(int seconds)
 
 int TForm_Sequence::runEditor(int mode, TEffect &effect)
 {
-    m_editor->setMode(mode);
-    m_editor->setRivoInputNames(rivoNames());
-    m_editor->setDunaInputNames(dunaNames());
-    m_editor->Effect().Assign(effect);
-    m_editor->Effect().setName(effect.name());
-    const int result = m_editor->ShowModal();
-    if (result == QDialog::Accepted) {
-        effect.Assign(m_editor->Effect());
-        effect.setName(m_editor->Effect().name());
-    }
-    return result;
+    return m_editor->editEffect(mode, effect, rivoNames(), dunaNames());
 }
 
 void TForm_Sequence::TimelineDblClick(int row)
