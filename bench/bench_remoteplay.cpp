@@ -26,6 +26,7 @@
 
 #include "common/ResidentMemory.h"
 #include "show/ShowParams.h"
+#include "show/play/PlayCommands.h"
 #include "show/play/RemotePlayServer.h"
 
 #include <QCoreApplication>
@@ -196,25 +197,26 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     ShowParams params(dir.path());
-    RemotePlayServer server(params, [] {});
+    PlayCommands commands;
+    RemotePlayServer server(params, commands, [] {});
 
     bool playing = false;
     int loaded = 1;
     qint64 notifications = 0;
-    server.IsPlaying = [&] { return playing; };
-    server.LoadedEntry = [&] { return std::optional<int>(loaded); };
-    server.EntryCount = [] { return EntryCount; };
-    server.OnPlay = [&] {
+    commands.IsPlaying = [&] { return playing; };
+    commands.LoadedEntry = [&] { return std::optional<int>(loaded); };
+    commands.EntryCount = [] { return EntryCount; };
+    commands.OnPlay = [&] {
         playing = true;
         ++notifications;
         server.notifyPlay(true);
     };
-    server.OnStop = [&] {
+    commands.OnStop = [&] {
         playing = false;
         ++notifications;
         server.notifyPlay(false);
     };
-    server.OnLoadEntry = [&](int entry) {
+    commands.OnLoadEntry = [&](int entry) {
         loaded = entry;
         ++notifications;
         server.notifyLoad(entry);

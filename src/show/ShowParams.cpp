@@ -47,6 +47,11 @@ int ShowParams::PlayRemotePort() const
     return portValue(QStringLiteral("Play Remote Port"), DefaultPlayRemotePort);
 }
 
+int ShowParams::OscRemotePort() const
+{
+    return portValue(QStringLiteral("OSC Remote Port"), DefaultOscRemotePort);
+}
+
 QString ShowParams::SlotKey(const char *key, int slot)
 {
     return QLatin1String(key) + QString::number(slot);

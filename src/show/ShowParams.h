@@ -14,6 +14,7 @@ public:
     static constexpr const char *FileName = "PARAM_rivo.ini";
     static constexpr const char *VersionTag = "Tzoba_1_0";
     static constexpr int DefaultPlayRemotePort = 15000;
+    static constexpr int DefaultOscRemotePort = 9000;
     static constexpr int SlotCount = 16;
 
     // `folder` is the show folder the file lives in.
@@ -58,6 +59,12 @@ public:
     }
     // A value that is not a decimal number, or not a TCP port, counts as absent.
     int PlayRemotePort() const;
+    // The OSC remote, likewise: only "1" enables it; its UDP port, 9000 by default.
+    bool OscEnableRemote() const
+    {
+        return GetShowParam(QStringLiteral("OSC Enable Remote")) == u"1";
+    }
+    int OscRemotePort() const;
 
     // Per slot 1..16 (keys end in the slot number without a blank).
     static QString SlotKey(const char *key, int slot);

@@ -1,5 +1,6 @@
 #include "DeviceLink.h"
 
+#include "devices/link/TrafficLog.h"
 #include "devices/transport/TransportErrors.h"
 
 #include <cstring>
@@ -199,6 +200,9 @@ void DeviceLink::ParseInput()
         // Handlers may append to the buffer, so the line is copied out first.
         m_line.assign(data + pos, data + end);
         pos = end + 2;
+        if (TrafficLog::recording())
+            TrafficLog::instance().record(m_tag, TrafficLog::Direction::Received,
+                                          QByteArrayView(m_line.data(), qsizetype(m_line.size())));
         handleLine(QByteArrayView(m_line.data(), qsizetype(m_line.size())));
     }
     m_receiveBuffer.remove(0, pos);
@@ -299,6 +303,8 @@ void DeviceLink::QueryAll()
 
 void DeviceLink::SendText(QByteArrayView text)
 {
+    if (TrafficLog::recording() && m_conType != CON_NONE)
+        TrafficLog::instance().record(m_tag, TrafficLog::Direction::Sent, text);
     switch (m_conType) {
     case CON_RS232:
         m_serial.write(text);

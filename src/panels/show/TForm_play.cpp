@@ -58,7 +58,8 @@ TForm_play::TForm_play(ShowParams &params, std::function<void()> saveParams,
         slots.isActive = [c](int n) { return c->IsDeviceActive(n); };
     }
     m_runner = std::make_unique<SequenceRunner>(slots, &m_playlist);
-    m_server = std::make_unique<RemotePlayServer>(m_params, m_saveParams);
+    m_server = std::make_unique<RemotePlayServer>(m_params, m_commands, m_saveParams);
+    m_osc = std::make_unique<OscPlayServer>(m_params, m_commands, m_saveParams);
     m_playlist.OnError = [this](const QString &text) { error(text); };
 
     buildUi();
@@ -81,6 +82,7 @@ TForm_play::~TForm_play()
     m_runner->OnWarning = nullptr;
     m_runner->detachDevices();
     m_server->OnError = nullptr;
+    m_osc->OnError = nullptr;
     m_playlist.OnError = nullptr;
 }
 
@@ -266,6 +268,11 @@ void TForm_play::buildMenus()
     connect(m_remoteEnabled, &QAction::triggered, this, [this] { SetRemoteEnabled(true); });
     connect(m_remoteDisabled, &QAction::triggered, this, [this] { SetRemoteEnabled(false); });
     m_remoteMenu->addSeparator();
+    m_oscEnabled = m_remoteMenu->addAction(QStringLiteral("OSC Enabled"));
+    m_oscEnabled->setObjectName(QStringLiteral("OscEnabled"));
+    m_oscEnabled->setCheckable(true);
+    connect(m_oscEnabled, &QAction::toggled, this, &TForm_play::SetOscEnabled);
+    m_remoteMenu->addSeparator();
     m_remoteMenu->addAction(QStringLiteral("Configuration"), this,
                             &TForm_play::RemoteConfiguration);
     layout()->setMenuBar(m_menuBar);
@@ -288,10 +295,12 @@ void TForm_play::wireRunner()
         showLoaded();
     };
     r.OnLoaded = [this](int position) {
-        if (m_runner->sequence())
+        if (m_runner->sequence()) {
             m_server->notifyLoad(position + 1);
-        else
+            m_osc->notifyLoad(position + 1);
+        } else {
             m_forcePlayNotify = true;
+        }
         showLoaded();
     };
     r.OnSlotChanged = [this](int slot) { RefreshRow(slot); };
@@ -300,7 +309,7 @@ void TForm_play::wireRunner()
 
 void TForm_play::wireServer()
 {
-    RemotePlayServer &s = *m_server;
+    PlayCommands &s = m_commands;
     s.IsPlaying = [this] { return m_runner->playing(); };
     s.LoadedEntry = [this]() -> std::optional<int> {
         if (!m_runner->sequence())
@@ -312,7 +321,10 @@ void TForm_play::wireServer()
     s.OnStop = [this] { m_runner->play(false); };
     s.OnSelectEntry = [this](int entry) { m_list->setCurrentRow(entry - 1); };
     s.OnLoadEntry = [this](int entry) { m_runner->loadEntry(entry - 1); };
-    s.OnError = [this](const QString &message) { error(message); };
+    m_server->OnError = [this](const QString &message) { error(message); };
+    m_osc->OnError = [this](const QString &message) {
+        error(QStringLiteral("OSC remote: ") + message);
+    };
 }
 
 // --- what the player group shows -------------------------------------------------------------
@@ -347,6 +359,7 @@ void TForm_play::showPlayState()
         m_notifiedPlaying = playing;
         m_forcePlayNotify = false;
         m_server->notifyPlay(playing);
+        m_osc->notifyPlay(playing);
     }
 }
 
@@ -475,6 +488,7 @@ void TForm_play::renameSelector(int n, const QString &name)
 void TForm_play::Setup()
 {
     m_server->applyStoredSettings();
+    m_osc->applyStoredSettings();
     updateRemoteMenu();
     m_runner->Unload();
     m_playlist.Clear();
@@ -613,15 +627,27 @@ void TForm_play::SetRemoteEnabled(bool enabled)
     updateRemoteMenu();
 }
 
+void TForm_play::SetOscEnabled(bool enabled)
+{
+    if (enabled != m_osc->isEnabled())
+        m_osc->setEnabled(enabled);
+    updateRemoteMenu();
+}
+
 void TForm_play::updateRemoteMenu()
 {
     (m_server->isEnabled() ? m_remoteEnabled : m_remoteDisabled)->setChecked(true);
+    const QSignalBlocker block(m_oscEnabled);
+    m_oscEnabled->setChecked(m_osc->isEnabled());
 }
 
 void TForm_play::RemoteConfiguration()
 {
     TRemoteSettingsDlg dialog(this);
     dialog.setPort(m_server->port());
-    if (Prompts::instance().exec(&dialog) == QDialog::Accepted && dialog.Accepted())
-        m_server->setPort(quint16(dialog.Port()));
+    dialog.setOscPort(m_osc->port());
+    if (Prompts::instance().exec(&dialog) != QDialog::Accepted || !dialog.Accepted())
+        return;
+    m_server->setPort(quint16(dialog.Port()));
+    m_osc->setPort(quint16(dialog.OscPort()));
 }

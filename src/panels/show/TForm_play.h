@@ -1,6 +1,8 @@
 #pragma once
 
 #include "show/TPlaylist.h"
+#include "show/play/OscPlayServer.h"
+#include "show/play/PlayCommands.h"
 #include "show/play/RemotePlayServer.h"
 #include "show/play/SequenceRunner.h"
 
@@ -65,6 +67,8 @@ public:
 
     SequenceRunner &runner() { return *m_runner; }
     RemotePlayServer &server() { return *m_server; }
+    OscPlayServer &oscServer() { return *m_osc; }
+    const PlayCommands &commands() const { return m_commands; }
     TPlaylist &playlist() { return m_playlist; }
     // After the playlist was changed from outside (the sequence editor replacing an entry).
     void refreshPlayList();
@@ -88,6 +92,7 @@ public:
     // The "Save PlayList" button and menu "Save Playlist As".
     void SavePlayListAs();
     void SetRemoteEnabled(bool enabled);
+    void SetOscEnabled(bool enabled);
     void RemoteConfiguration();
 
 private:
@@ -110,7 +115,10 @@ private:
     TForm_Configuration *m_configuration;
     TPlaylist m_playlist;
     std::unique_ptr<SequenceRunner> m_runner;
+    // What both remotes ask of the page, whichever way a request arrives.
+    PlayCommands m_commands;
     std::unique_ptr<RemotePlayServer> m_server;
+    std::unique_ptr<OscPlayServer> m_osc;
     bool m_notifiedPlaying = false;
     bool m_forcePlayNotify = false;
     bool m_showingTime = false;
@@ -120,6 +128,7 @@ private:
     QMenu *m_remoteMenu = nullptr;
     QAction *m_remoteEnabled = nullptr;
     QAction *m_remoteDisabled = nullptr;
+    QAction *m_oscEnabled = nullptr;
 
     QLineEdit *m_ePlaySeq = nullptr;
     QLineEdit *m_ePlayDur = nullptr;

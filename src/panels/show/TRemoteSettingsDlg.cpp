@@ -21,11 +21,18 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
     m_eTcpSrvPort->setObjectName(QStringLiteral("ETcpSrvPort"));
     form->addRow(QStringLiteral("Server Port :"), m_eTcpSrvPort);
 
+    auto *oscGroup = new QGroupBox(QStringLiteral("OSC Server"), this);
+    auto *oscForm = new QFormLayout(oscGroup);
+    m_eOscSrvPort = new QLineEdit(QString::number(m_oscPort), oscGroup);
+    m_eOscSrvPort->setObjectName(QStringLiteral("EOscSrvPort"));
+    oscForm->addRow(QStringLiteral("OSC Port :"), m_eOscSrvPort);
+
     QHBoxLayout *buttons =
         okCancelRow(this, &TRemoteSettingsDlg::BOkClick, &TRemoteSettingsDlg::BCancelClick);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(oscGroup);
     layout->addStretch();
     layout->addLayout(buttons);
 }
@@ -36,16 +43,33 @@ void TRemoteSettingsDlg::setPort(int port)
     m_eTcpSrvPort->setText(QString::number(port));
 }
 
+void TRemoteSettingsDlg::setOscPort(int port)
+{
+    m_oscPort = port;
+    m_eOscSrvPort->setText(QString::number(port));
+}
+
 bool TRemoteSettingsDlg::ValidateInput()
 {
-    bool ok = false;
-    const int port = m_eTcpSrvPort->text().trimmed().toInt(&ok);
-    if (!ok || port < 0 || port > 65535) {
+    auto portIn = [](const QLineEdit *edit) {
+        bool ok = false;
+        const int port = edit->text().trimmed().toInt(&ok);
+        return ok && port >= 0 && port <= 65535 ? port : -1;
+    };
+    const int port = portIn(m_eTcpSrvPort);
+    if (port < 0) {
         Prompts::instance().error(
             this, QStringLiteral("Server Port must be an integer between 0 and 65535."));
         return false;
     }
+    const int oscPort = portIn(m_eOscSrvPort);
+    if (oscPort < 0) {
+        Prompts::instance().error(
+            this, QStringLiteral("OSC Port must be an integer between 0 and 65535."));
+        return false;
+    }
     m_port = port;
+    m_oscPort = oscPort;
     return true;
 }
 

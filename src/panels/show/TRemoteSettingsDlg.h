@@ -4,8 +4,9 @@
 
 class QLineEdit;
 
-// "Server Settings": the port of the play panel's remote server. The panel sets the current
-// port, shows the dialog through Prompts::exec and, when it was accepted, applies Port().
+// "Server Settings": the ports of the play panel's remote servers, TCP and OSC. The panel sets
+// the current ports, shows the dialog through Prompts::exec and, when it was accepted, applies
+// Port() and OscPort().
 class TRemoteSettingsDlg : public QDialog
 {
     Q_OBJECT
@@ -15,9 +16,11 @@ public:
     // The port shown in the edit, and after an accepted OK the port that was entered.
     int Port() const { return m_port; }
     void setPort(int port);
+    int OscPort() const { return m_oscPort; }
+    void setOscPort(int port);
     bool Accepted() const { return m_accepted; }
 
-    // Takes the edit's text when it is a port number; otherwise says so in an error box.
+    // Takes the edits' texts when they are port numbers; otherwise says so in an error box.
     bool ValidateInput();
 
     // Dialog buttons, for the panel and for tests.
@@ -29,6 +32,8 @@ public:
 
 private:
     QLineEdit *m_eTcpSrvPort;
+    QLineEdit *m_eOscSrvPort;
     int m_port = 15000;
+    int m_oscPort = 9000;
     bool m_accepted = false;
 };

@@ -1,6 +1,7 @@
 #include "RemotePlayServer.h"
 
 #include "show/ShowParams.h"
+#include "show/play/PlayCommands.h"
 
 #include <QDebug>
 #include <QTcpServer>
@@ -46,8 +47,10 @@ void clearKeepingCr(QByteArray &buffer)
 
 } // namespace
 
-RemotePlayServer::RemotePlayServer(ShowParams &params, std::function<void()> save, QObject *parent)
-    : QObject(parent), m_params(params), m_save(std::move(save)), m_server(new QTcpServer(this))
+RemotePlayServer::RemotePlayServer(ShowParams &params, const PlayCommands &commands,
+                                   std::function<void()> save, QObject *parent)
+    : QObject(parent), m_params(params), m_commands(commands), m_save(std::move(save)),
+      m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &RemotePlayServer::acceptClients);
 }
@@ -77,7 +80,8 @@ void RemotePlayServer::setEnabled(bool enabled)
         close();
     else if (!m_server->isListening())
         open();
-    store(EnableKey, enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    storeRemoteSetting(m_params, EnableKey, enabled ? QStringLiteral("1") : QStringLiteral("0"),
+                       m_save);
 }
 
 void RemotePlayServer::setPort(quint16 port)
@@ -86,7 +90,7 @@ void RemotePlayServer::setPort(quint16 port)
     m_port = port;
     if (m_enabled)
         open();
-    store(PortKey, QString::number(port));
+    storeRemoteSetting(m_params, PortKey, QString::number(port), m_save);
 }
 
 bool RemotePlayServer::isListening() const
@@ -132,18 +136,6 @@ void RemotePlayServer::close()
 {
     m_server->close();
     dropAllClients();
-}
-
-void RemotePlayServer::store(QLatin1StringView key, const QString &value)
-{
-    m_params.SetShowParam(key, value);
-    if (m_save) {
-        m_save();
-        return;
-    }
-    QString error;
-    if (!m_params.SaveShowParams(&error))
-        qWarning("Show parameters not saved: %s", qPrintable(error));
 }
 
 void RemotePlayServer::acceptClients()
@@ -265,29 +257,18 @@ void RemotePlayServer::handleRequest(QByteArrayView line)
     }
 
     if (command == 'P') {
-        if (!argument) {
-            send(isPlaying() ? "PLAY1" : "PLAY0");
-        } else if (*argument > 0) {
-            if (!isPlaying() && loadedEntry() && OnPlay)
-                OnPlay();
-        } else if (isPlaying() && OnStop) {
-            OnStop();
-        }
+        if (argument)
+            m_commands.play(*argument);
+        else
+            send(m_commands.playing() ? "PLAY1" : "PLAY0");
         return;
     }
-
-    if (!argument) {
-        if (const std::optional<int> position = loadedEntry())
-            send("LOAD" + QByteArray::number(*position));
+    if (argument) {
+        m_commands.load(*argument);
         return;
     }
-    const int entry = *argument;
-    if (entry < 1 || entry > entryCount())
-        return;
-    if (OnSelectEntry)
-        OnSelectEntry(entry);
-    if (!isPlaying() && loadedEntry() != entry && OnLoadEntry)
-        OnLoadEntry(entry);
+    if (const std::optional<int> position = m_commands.loaded())
+        send("LOAD" + QByteArray::number(*position));
 }
 
 void RemotePlayServer::send(QByteArrayView text)

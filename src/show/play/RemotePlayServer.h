@@ -8,10 +8,10 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
+class PlayCommands;
 class ShowParams;
 
 // The play panel's remote control: a TCP server that lets several clients start and stop
@@ -29,9 +29,8 @@ class ShowParams;
 // and notifyLoad. Every answer and notification goes to every connected client, and only while
 // the server is enabled.
 //
-// The server knows nothing of the panel's widgets: it asks and tells the panel through the
-// single-handler members below, which the panel assigns. An empty handler is skipped; an empty
-// query counts as "not playing", "nothing loaded", "empty playlist".
+// The server knows nothing of the panel's widgets: it acts through the panel's PlayCommands,
+// which the OSC server shares, so both remotes have the same effect.
 //
 // Each client has its own pending input, so one client's half-sent line never joins another
 // client's request. A client whose pending line passes MaxLineLength bytes without CR LF is
@@ -77,31 +76,12 @@ public:
     // `params` holds the two settings ("Play Enable Remote", "Play Remote Port"); `save` is
     // called after each change of them, so the owner saves the file and can report a failure.
     // Without `save` the file is saved directly and a failure only logged.
-    explicit RemotePlayServer(ShowParams &params, std::function<void()> save = {},
-                              QObject *parent = nullptr);
+    RemotePlayServer(ShowParams &params, const PlayCommands &commands,
+                     std::function<void()> save = {}, QObject *parent = nullptr);
     ~RemotePlayServer() override;
     RemotePlayServer(const RemotePlayServer &) = delete;
     RemotePlayServer &operator=(const RemotePlayServer &) = delete;
 
-    // --- What the server asks of the play panel --------------------------------------------
-    std::function<bool()> IsPlaying;
-    // Position of the loaded sequence in the playlist from 1, 0 when it is not in the
-    // playlist, nothing when no sequence is loaded.
-    std::function<std::optional<int>()> LoadedEntry;
-    // Number of playlist entries.
-    std::function<int()> EntryCount;
-
-    // --- What it tells the play panel to do --------------------------------------------------
-    // Start the loaded sequence as a start from the timer does: without the busy-device
-    // warning. Called only while a sequence is loaded and not playing.
-    std::function<void()> OnPlay;
-    // Request a stop; called only while playing. The stop completes when the devices allow.
-    std::function<void()> OnStop;
-    // Select playlist entry `entry` (from 1, within the playlist).
-    std::function<void(int entry)> OnSelectEntry;
-    // Load entry `entry` and reset for play, as a double click on it does. Called right after
-    // OnSelectEntry, only while not playing and when the entry is not the loaded one.
-    std::function<void(int entry)> OnLoadEntry;
     // The server could not listen on its port; `message` is the socket's reason. The setting
     // stays as chosen.
     std::function<void(const QString &message)> OnError;
@@ -145,7 +125,6 @@ private:
 
     void open();
     void close();
-    void store(QLatin1StringView key, const QString &value);
     void acceptClients();
     void dropClient(QTcpSocket *socket);
     void dropAllClients();
@@ -159,14 +138,8 @@ private:
     // the most unsent first, until the total is within its bound.
     void enforceOutputBounds();
 
-    bool isPlaying() const { return IsPlaying ? IsPlaying() : false; }
-    std::optional<int> loadedEntry() const
-    {
-        return LoadedEntry ? LoadedEntry() : std::optional<int>();
-    }
-    int entryCount() const { return EntryCount ? EntryCount() : 0; }
-
     ShowParams &m_params;
+    const PlayCommands &m_commands;
     std::function<void()> m_save;
     QTcpServer *m_server;
     std::map<QTcpSocket *, Client> m_clients;

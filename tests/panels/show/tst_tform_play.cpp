@@ -267,37 +267,51 @@ void tst_TForm_play::autoPlayNeedsAutoLoad()
 void tst_TForm_play::remoteMenuStoresTheSetting_data()
 {
     QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("listening");
     QTest::newRow("enabled") << "Enabled"
+                             << "Play Enable Remote"
                              << "1" << true;
     QTest::newRow("disabled") << "Disabled"
+                              << "Play Enable Remote"
                               << "0" << false;
+    QTest::newRow("OSC enabled") << "OSC Enabled"
+                                 << "OSC Enable Remote"
+                                 << "1" << true;
+    QTest::newRow("OSC disabled") << "OSC Enabled"
+                                  << "OSC Enable Remote"
+                                  << "0" << false;
 }
 
 void tst_TForm_play::remoteMenuStoresTheSetting()
 {
     QFETCH(QString, item);
+    QFETCH(QString, key);
     QFETCH(QString, stored);
     QFETCH(bool, listening);
     ScriptedPrompts prompts;
+    const bool osc = key.startsWith(u"OSC");
+    const QByteArray before = stored == u"1" ? "0" : "1";
     // Port 0: the system picks a free one, so the test never collides with a running server.
-    Page p("Version=Tzoba_1_0\r\nPlay Remote Port=0\r\nPlay Enable Remote=" +
-           QByteArray(stored == u"1" ? "0" : "1") + "\r\n");
+    Page p("Version=Tzoba_1_0\r\nPlay Remote Port=0\r\nOSC Remote Port=0\r\n" +
+           key.toLatin1() + "=" + before + "\r\n");
     p.form->Setup();
     QAction *a = p.action("Remote", item);
     QVERIFY(a);
-    QVERIFY(!a->isChecked());
+    // The two TCP items are a choice; the OSC item is one check box.
+    QCOMPARE(a->isChecked(), osc && !listening);
     const int saves = p.saves;
     a->trigger();
-    QVERIFY(a->isChecked());
-    QCOMPARE(p.form->server().isListening(), listening);
+    QCOMPARE(a->isChecked(), !osc || listening);
+    QCOMPARE(osc ? p.form->oscServer().isListening() : p.form->server().isListening(), listening);
     QVERIFY(p.saves > saves);
     ShowParams onDisk(p.dir.path());
     onDisk.LoadShowParams();
-    QCOMPARE(onDisk.GetShowParam("Play Enable Remote"), stored);
+    QCOMPARE(onDisk.GetShowParam(key), stored);
     QVERIFY(prompts.errors.isEmpty());
     p.form->SetRemoteEnabled(false);
+    p.form->SetOscEnabled(false);
 }
 
 void tst_TForm_play::remoteConfigurationSetsThePort()
@@ -310,6 +324,7 @@ void tst_TForm_play::remoteConfigurationSetsThePort()
         auto *dlg = qobject_cast<TRemoteSettingsDlg *>(d);
         shown = dlg->Port();
         dlg->findChild<QLineEdit *>("ETcpSrvPort")->setText("16001");
+        dlg->findChild<QLineEdit *>("EOscSrvPort")->setText("9100");
         dlg->BOkClick();
         return int(QDialog::Accepted);
     });
@@ -317,6 +332,8 @@ void tst_TForm_play::remoteConfigurationSetsThePort()
     QCOMPARE(shown, 15000);
     QCOMPARE(p.form->server().port(), 16001);
     QCOMPARE(p.params.GetShowParam("Play Remote Port"), u"16001");
+    QCOMPARE(p.form->oscServer().port(), 9100);
+    QCOMPARE(p.params.GetShowParam("OSC Remote Port"), u"9100");
 
     // Cancelled: nothing changes.
     p.action("Remote", "Configuration")->trigger();
@@ -328,7 +345,7 @@ void tst_TForm_play::remoteRequestsReachTheRunner()
     ScriptedPrompts prompts;
     Page p;
     p.setupTwo();
-    RemotePlayServer &s = p.form->server();
+    const PlayCommands &s = p.form->commands();
     QCOMPARE(s.EntryCount(), 2);
     QVERIFY(!s.LoadedEntry());
     s.OnSelectEntry(2);
@@ -342,8 +359,10 @@ void tst_TForm_play::remoteRequestsReachTheRunner()
     s.OnStop();
     p.form->runner().tick();
     QVERIFY(!s.IsPlaying());
-    s.OnError(QStringLiteral("The address is in use"));
-    QCOMPARE(prompts.errors, QStringList{"The address is in use"});
+    p.form->server().OnError(QStringLiteral("The address is in use"));
+    p.form->oscServer().OnError(QStringLiteral("The address is in use"));
+    QCOMPARE(prompts.errors,
+             QStringList({"The address is in use", "OSC remote: The address is in use"}));
 }
 
 void tst_TForm_play::failingEntriesAreReported_data()

@@ -17,9 +17,9 @@ private Q_SLOTS:
 };
 
 namespace {
-QLineEdit *portEdit(TRemoteSettingsDlg &dialog)
+QLineEdit *portEdit(TRemoteSettingsDlg &dialog, const QString &name = QStringLiteral("ETcpSrvPort"))
 {
-    return dialog.findChild<QLineEdit *>(QStringLiteral("ETcpSrvPort"));
+    return dialog.findChild<QLineEdit *>(name);
 }
 void click(TRemoteSettingsDlg &dialog, const char *button)
 {
@@ -52,42 +52,56 @@ void tst_TRemoteSettingsDlg::okValidatesThePort_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("port"); // -1: refused
+    QTest::addColumn<QString>("edit");
 
-    QTest::newRow("above the range") << QStringLiteral("70000") << -1;
-    QTest::newRow("not a number") << QStringLiteral("abc") << -1;
-    QTest::newRow("negative") << QStringLiteral("-1") << -1;
-    QTest::newRow("empty") << QString() << -1;
-    QTest::newRow("fraction") << QStringLiteral("150.5") << -1;
-    QTest::newRow("lowest") << QStringLiteral("0") << 0;
-    QTest::newRow("highest") << QStringLiteral("65535") << 65535;
-    QTest::newRow("blanks around") << QStringLiteral(" 15002 ") << 15002;
+    QTest::newRow("above the range")
+        << QStringLiteral("70000") << -1 << QStringLiteral("ETcpSrvPort");
+    QTest::newRow("not a number") << QStringLiteral("abc") << -1 << QStringLiteral("ETcpSrvPort");
+    QTest::newRow("negative") << QStringLiteral("-1") << -1 << QStringLiteral("ETcpSrvPort");
+    QTest::newRow("empty") << QString() << -1 << QStringLiteral("ETcpSrvPort");
+    QTest::newRow("fraction") << QStringLiteral("150.5") << -1 << QStringLiteral("ETcpSrvPort");
+    QTest::newRow("lowest") << QStringLiteral("0") << 0 << QStringLiteral("ETcpSrvPort");
+    QTest::newRow("highest") << QStringLiteral("65535") << 65535 << QStringLiteral("ETcpSrvPort");
+    QTest::newRow("blanks around")
+        << QStringLiteral(" 15002 ") << 15002 << QStringLiteral("ETcpSrvPort");
+    QTest::newRow("OSC not a number")
+        << QStringLiteral("x9000") << -1 << QStringLiteral("EOscSrvPort");
+    QTest::newRow("OSC above the range")
+        << QStringLiteral("65536") << -1 << QStringLiteral("EOscSrvPort");
+    QTest::newRow("OSC highest") << QStringLiteral("65535") << 65535
+                                 << QStringLiteral("EOscSrvPort");
 }
 
 void tst_TRemoteSettingsDlg::okValidatesThePort()
 {
     QFETCH(QString, text);
     QFETCH(int, port);
+    QFETCH(QString, edit);
+    const bool osc = edit == u"EOscSrvPort";
     ScriptedPrompts prompts;
     TRemoteSettingsDlg dialog;
     dialog.show();
-    portEdit(dialog)->setText(text);
+    portEdit(dialog, edit)->setText(text);
     click(dialog, "BOk");
 
     if (port < 0) {
-        QCOMPARE(prompts.errors, QStringList{QStringLiteral(
-                                     "Server Port must be an integer between 0 and 65535.")});
+        QCOMPARE(prompts.errors,
+                 QStringList{
+                     osc ? QStringLiteral("OSC Port must be an integer between 0 and 65535.")
+                         : QStringLiteral("Server Port must be an integer between 0 and 65535.")});
         // Still open for another try, with nothing taken.
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.Accepted());
         QCOMPARE(dialog.Port(), 15000);
-        portEdit(dialog)->setText(QStringLiteral("15003"));
+        QCOMPARE(dialog.OscPort(), 9000);
+        portEdit(dialog, edit)->setText(QStringLiteral("15003"));
         click(dialog, "BOk");
         port = 15003;
     }
     QVERIFY(!dialog.isVisible());
     QVERIFY(dialog.Accepted());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.Port(), port);
+    QCOMPARE(osc ? dialog.OscPort() : dialog.Port(), port);
 }
 
 void tst_TRemoteSettingsDlg::cancelChangesNothing()

@@ -1,4 +1,5 @@
 #include "show/ShowParams.h"
+#include "show/play/PlayCommands.h"
 #include "show/play/RemotePlayServer.h"
 
 #include <QTcpServer>
@@ -60,7 +61,8 @@ struct Rig
     ShowParams params{dir.path()};
     int saves = 0;
     QStringList errors;
-    RemotePlayServer server{params, [this] {
+    PlayCommands commands;
+    RemotePlayServer server{params, commands, [this] {
                                 ++saves;
                                 params.SaveShowParams();
                             }};
@@ -77,23 +79,23 @@ struct Rig
     {
         server.setListenAddress(QHostAddress::LocalHost);
         server.OnError = [this](const QString &message) { errors << message; };
-        server.IsPlaying = [this] { return playing; };
-        server.LoadedEntry = [this] { return loaded; };
-        server.EntryCount = [this] { return entries; };
-        server.OnPlay = [this] {
+        commands.IsPlaying = [this] { return playing; };
+        commands.LoadedEntry = [this] { return loaded; };
+        commands.EntryCount = [this] { return entries; };
+        commands.OnPlay = [this] {
             calls << QStringLiteral("play");
             playing = true;
             server.notifyPlay(true);
         };
-        server.OnStop = [this] {
+        commands.OnStop = [this] {
             calls << QStringLiteral("stop");
             playing = false;
             server.notifyPlay(false);
         };
-        server.OnSelectEntry = [this](int entry) {
+        commands.OnSelectEntry = [this](int entry) {
             calls << QStringLiteral("select %1").arg(entry);
         };
-        server.OnLoadEntry = [this](int entry) {
+        commands.OnLoadEntry = [this](int entry) {
             calls << QStringLiteral("load %1").arg(entry);
             loaded = entry;
             server.notifyLoad(entry);
