@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-serialport-dev libgl-dev
-    libbenchmark-dev liblo-dev
+    libbenchmark-dev liblo-dev file dpkg-dev
     xvfb xauth
 )
 
