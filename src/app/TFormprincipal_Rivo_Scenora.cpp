@@ -4,6 +4,7 @@
 #include "panels/config/TForm_Configuration.h"
 #include "panels/duna/TDuna_main.h"
 #include "panels/live/TLiveShowForm.h"
+#include "panels/monitor/TTrafficMonitor.h"
 #include "panels/rivo/TAbout_Graphic_install.h"
 #include "panels/rivo/TRivo_main.h"
 #include "panels/sequence/TForm_Sequence.h"
@@ -122,6 +123,13 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
 
     auto *menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("principal_Rivomenu"));
+    // The pages' menus join before this one, so it stays at the same place on every page.
+    m_toolsMenu = menu->addMenu(QStringLiteral("&Tools"));
+    m_toolsMenu->setObjectName(QStringLiteral("Tools"));
+    QAction *traffic = m_toolsMenu->addAction(QStringLiteral("Device Traffic..."));
+    traffic->setObjectName(QStringLiteral("DeviceTraffic"));
+    connect(traffic, &QAction::triggered, this, &TFormprincipal_Rivo_Scenora::showTrafficMonitor);
+    m_toolsMenu->menuAction()->setVisible(false);
     m_aboutMenu = menu->addMenu(QStringLiteral("&About"));
     m_aboutMenu->setObjectName(QStringLiteral("About"));
     QAction *about1 = m_aboutMenu->addAction(QStringLiteral("About Scenora"));
@@ -421,6 +429,7 @@ void TFormprincipal_Rivo_Scenora::runStep()
         break;
     case 67:
         m_aboutMenu->menuAction()->setVisible(true);
+        m_toolsMenu->menuAction()->setVisible(true);
         m_pageControl->setEnabled(true);
         break;
     default:
@@ -457,11 +466,28 @@ void TFormprincipal_Rivo_Scenora::showAbout()
     Prompts::instance().exec(m_about);
 }
 
+void TFormprincipal_Rivo_Scenora::showTrafficMonitor()
+{
+    if (!m_trafficMonitor) {
+        // A window of its own that lives as long as this one; closing it only hides it, and
+        // recording stops with it.
+        m_trafficMonitor = new TTrafficMonitor(
+            [this](int slot) {
+                return m_configuration ? m_configuration->DeviceName(slot) : QString();
+            },
+            this);
+    }
+    m_trafficMonitor->refreshSlotNames();
+    m_trafficMonitor->show();
+    m_trafficMonitor->raise();
+    m_trafficMonitor->activateWindow();
+}
+
 void TFormprincipal_Rivo_Scenora::mergeMenus(const QList<QMenu *> &menus, bool merged)
 {
     for (QMenu *menu : menus) {
         if (merged && !menuBar()->actions().contains(menu->menuAction()))
-            menuBar()->insertMenu(m_aboutMenu->menuAction(), menu);
+            menuBar()->insertMenu(m_toolsMenu->menuAction(), menu);
         else if (!merged)
             menuBar()->removeAction(menu->menuAction());
     }

@@ -19,6 +19,7 @@ class QProgressBar;
 class QStackedLayout;
 class QTabWidget;
 class TForm_Configuration;
+class TTrafficMonitor;
 class TForm_play;
 class TForm_Sequence;
 class TLiveShowForm;
@@ -76,6 +77,9 @@ public:
     TForm_Embedded_Softedge *embedded() const { return m_embedded; }
     QAction *Sequenceur_demarrage() const { return m_stepCaption; }
     QMenu *About() const { return m_aboutMenu; }
+    // Tools ▸ "Device Traffic...": opens (or brings forward) the traffic monitor window.
+    void showTrafficMonitor();
+    TTrafficMonitor *trafficMonitor() const { return m_trafficMonitor; }
 
     // The shell's processing of a change of the main page (also run at step 65): the page
     // takes the devices it needs and the others let go of them.
@@ -123,6 +127,8 @@ private:
     QTabWidget *m_settingsPages = nullptr;
     std::array<QWidget *, PageCount> m_sheets{};
     QMenu *m_aboutMenu = nullptr;
+    QMenu *m_toolsMenu = nullptr;
+    TTrafficMonitor *m_trafficMonitor = nullptr; // made the first time it is asked for
     QAction *m_stepCaption = nullptr;
     TForm_Configuration *m_configuration = nullptr;
     TForm_play *m_play = nullptr;

@@ -10,10 +10,32 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+namespace {
+
+// "--version" and "--help" only print: they must work on a machine without a display, such as a
+// server the package was just installed on, where the default platform could not start.
+void printOnlyWithoutDisplay(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+        qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        return;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        if (arg == "--version" || arg == "-v" || arg == "--help" || arg == "-h" ||
+            arg == "--help-all" || arg == "-?") {
+            qputenv("QT_QPA_PLATFORM", "minimal");
+            return;
+        }
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
+    printOnlyWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scenora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Scenora remote control"));

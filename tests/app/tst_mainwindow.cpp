@@ -4,6 +4,7 @@
 #include "panels/config/TPanelConfig.h"
 #include "panels/duna/TDuna_main.h"
 #include "panels/live/TLiveShowForm.h"
+#include "panels/monitor/TTrafficMonitor.h"
 #include "panels/rivo/RivoLogoTabs.h"
 #include "panels/rivo/TMatrixMode.h"
 #include "panels/rivo/TRivo_main.h"
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QComboBox>
 #include <QTest>
 #include <QScrollBar>
 #include <QToolButton>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void closingSavesAndRunsHandlersInOrder();
     void version();
     void leavingPlayDuringPlayback();
+    void trafficMonitorFromTheToolsMenu();
     void settingsPageHandsTheMixersOver();
     void driverEventsFollowThePage_data();
     void driverEventsFollowThePage();
@@ -196,6 +199,38 @@ void tst_MainWindow::version()
     QCOMPARE(build, QStringLiteral("00"));
 }
 
+void tst_MainWindow::trafficMonitorFromTheToolsMenu()
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TFormprincipal_Rivo_Scenora w(dir.path(), QElapsedTimer());
+    w.startUp();
+    runAllSteps(w);
+    w.configuration()->SetDeviceName(2, QStringLiteral("Сцена 2"));
+    QAction *item = w.findChild<QAction *>(QStringLiteral("DeviceTraffic"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), u"Device Traffic...");
+    QVERIFY(w.findChild<QMenu *>(QStringLiteral("Tools"))->menuAction()->isVisible());
+    QVERIFY(!TrafficLog::recording());
+
+    item->trigger();
+    TTrafficMonitor *monitor = w.trafficMonitor();
+    QVERIFY(monitor);
+    QVERIFY(monitor->isVisible());
+    QVERIFY(TrafficLog::recording());
+    auto *slotList = monitor->findChild<QComboBox *>(QStringLiteral("SlotFilter"));
+    QVERIFY(slotList);
+    QVERIFY(slotList->itemText(2).contains(u"Сцена 2"));
+
+    monitor->close();
+    QVERIFY(!TrafficLog::recording());
+    item->trigger(); // the same window comes back, recording again
+    QCOMPARE(w.trafficMonitor(), monitor);
+    QVERIFY(TrafficLog::recording());
+    monitor->close();
+    QVERIFY(!TrafficLog::recording());
+}
+
 void tst_MainWindow::leavingPlayDuringPlayback()
 {
     QTemporaryDir dir;
@@ -231,8 +266,9 @@ void tst_MainWindow::leavingPlayDuringPlayback()
     QCOMPARE(pages->currentIndex(), int(TFormprincipal_Rivo_Scenora::Sequence));
     QCOMPARE(prompts.messages.size(), 1);
     QVERIFY(w.play()->isPlaying());
-    // About, the (hidden) step caption and the sequence editor's menus, the play panel's gone.
-    QCOMPARE(menuTitles().size(), 2 + w.sequence()->menus().size());
+    // Tools, About, the (hidden) step caption and the sequence editor's menus, the play panel's
+    // gone.
+    QCOMPARE(menuTitles().size(), 3 + w.sequence()->menus().size());
     for (QMenu *menu : w.sequence()->menus())
         QVERIFY(menuTitles().contains(menu->title()));
 

@@ -3,7 +3,8 @@
 #
 # Makes the Debian package of BUILD_DIR in a scratch folder and checks that it holds the
 # programs, the desktop entry, the icon and the demo show, that it depends on Qt and on the Qt
-# platform plugins, and that its desktop entry starts scenora with its icon. Nothing is installed.
+# platform plugins, that its desktop entry starts scenora with its icon, and that the packed
+# program answers --version without a display. Nothing is installed.
 set -eu
 
 if [ $# -ne 1 ] || [ ! -f "$1/CPackConfig.cmake" ]; then
@@ -78,6 +79,17 @@ if [ -f "$desktop" ]; then
     for line in Exec=scenora Icon=scenora; do
         grep -qxF "$line" "$desktop" || fail "the desktop entry lacks the line $line"
     done
+fi
+
+# The packed program starts and says its version even on a machine without a display.
+program="$scratch/root/usr/bin/scenora"
+if [ -x "$program" ]; then
+    version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version \
+        2>"$scratch/version.err") || fail "the packed scenora --version failed: $(cat "$scratch/version.err")"
+    case "$version" in
+    "scenora "[0-9]*) echo "packed program: $version" ;;
+    *) fail "the packed scenora --version said: $version" ;;
+    esac
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -102,6 +102,6 @@ QString TrafficLog::format(const Line &line)
     return QStringLiteral("%1  Slot %2  %3  %4")
         .arg(time)
         .arg(line.slot, 2)
-        .arg(line.direction == Direction::Sent ? u'>' : u'<')
+        .arg(QChar(line.direction == Direction::Sent ? u'>' : u'<'))
         .arg(QString::fromLatin1(line.text));
 }
