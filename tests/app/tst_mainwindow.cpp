@@ -773,6 +773,8 @@ void tst_MainWindow::embeddedReportsRearrangeThePanels()
     }
 
     QCOMPARE(panel->embeddedLayout(), embedded);
+    // The storing bar shows by the page that holds the mixers' controls.
+    QCOMPARE(panel->storingAnchor(), embedded ? page->inputArea() : static_cast<QWidget *>(panel));
     for (size_t i = 0; i < parts.size(); ++i) {
         const Place now = placeOf(parts[i].widget);
         if (embedded) {

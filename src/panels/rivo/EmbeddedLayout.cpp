@@ -125,6 +125,11 @@ bool TRivo_main::embeddedLayout() const
     return m_embeddedLayout.lent();
 }
 
+QWidget *TRivo_main::storingAnchor()
+{
+    return m_embeddedLayout.lent() && m_embeddedInputs ? m_embeddedInputs.data() : this;
+}
+
 void TRivo_main::applyEmbeddedLayout()
 {
     const bool embedded = m_multi.value(Rivo::EDSEB) != 0;

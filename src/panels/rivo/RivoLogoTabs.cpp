@@ -1042,7 +1042,8 @@ void RivoLogoTabs::storeReported(bool preview)
         timing.save(path);
     }
     const int estimate = storeEstimate(value(s.pixels), value(s.lines), timing.Tempo);
-    m_bar->start(gaugeMaximum(estimate, softEdge, mode, timing.TempsDoublerEDSEBLMODE2), &m_panel);
+    m_bar->start(gaugeMaximum(estimate, softEdge, mode, timing.TempsDoublerEDSEBLMODE2),
+                 m_panel.storingAnchor());
 }
 
 void RivoLogoTabs::finishStore(bool preview)

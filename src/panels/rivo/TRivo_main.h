@@ -182,6 +182,9 @@ public:
     // before it goes away, so no borrowed part dies with it.
     void setEmbeddedHosts(QWidget *inputs, QWidget *mainTab, QWidget *previewTab);
     bool embeddedLayout() const;
+    // Where the storing bar shows: by the embedded page's inputs while the page holds them (the
+    // panel is hidden then), else by the panel.
+    QWidget *storingAnchor();
     // The main window's tabs follow the layout (true: embedded).
     std::function<void(bool embedded)> onEmbeddedLayout;
 
