@@ -43,7 +43,11 @@ QString sourceOf(lo_message message)
 
 OscPlayServer::OscPlayServer(ShowParams &params, const PlayCommands &commands,
                              std::function<void()> save, QObject *parent)
-    : QObject(parent), m_params(params), m_commands(commands), m_save(std::move(save))
+    : QObject(parent), RemoteServerSettings(params,
+                                            {EnableKey, PortKey, &ShowParams::OscEnableRemote,
+                                             &ShowParams::OscRemotePort, DefaultPort},
+                                            std::move(save)),
+      m_commands(commands)
 {
     m_clock.start();
 }
@@ -51,34 +55,6 @@ OscPlayServer::OscPlayServer(ShowParams &params, const PlayCommands &commands,
 OscPlayServer::~OscPlayServer()
 {
     close();
-}
-
-void OscPlayServer::applyStoredSettings()
-{
-    close();
-    m_enabled = false;
-    setPort(quint16(m_params.OscRemotePort()));
-    setEnabled(m_params.OscEnableRemote());
-}
-
-void OscPlayServer::setEnabled(bool enabled)
-{
-    m_enabled = enabled;
-    if (!enabled)
-        close();
-    else if (!m_server)
-        open();
-    storeRemoteSetting(m_params, EnableKey, enabled ? QStringLiteral("1") : QStringLiteral("0"),
-                       m_save);
-}
-
-void OscPlayServer::setPort(quint16 port)
-{
-    close();
-    m_port = port;
-    if (m_enabled)
-        open();
-    storeRemoteSetting(m_params, PortKey, QString::number(port), m_save);
 }
 
 quint16 OscPlayServer::listeningPort() const
@@ -107,14 +83,14 @@ void OscPlayServer::notifyLoad(int position)
 
 void OscPlayServer::open()
 {
-    const QByteArray port = QByteArray::number(m_port);
+    const QByteArray portText = QByteArray::number(port());
     lo_server server = nullptr;
     t_lastError.clear();
     {
         const Calling calling(this);
         // Port 0 leaves the choice to the system, as it does for the TCP server.
         server = lo_server_new_with_proto(
-            m_port == 0 ? nullptr : port.constData(), LO_UDP,
+            port() == 0 ? nullptr : portText.constData(), LO_UDP,
             [](int, const char *message, const char *where) {
                 t_lastError = QString::fromUtf8(message ? message : "");
                 if (where && *where)
@@ -125,12 +101,12 @@ void OscPlayServer::open()
     }
     if (!server) {
         const QString message = t_lastError.isEmpty()
-                                    ? QStringLiteral("cannot listen on UDP port %1").arg(m_port)
+                                    ? QStringLiteral("cannot listen on UDP port %1").arg(port())
                                     : t_lastError;
         if (OnError)
             OnError(message);
         else
-            qCWarning(lcOsc, "OSC server, port %u: %s", unsigned(m_port), qPrintable(message));
+            qCWarning(lcOsc, "OSC server, port %u: %s", unsigned(port()), qPrintable(message));
         return;
     }
     m_server = server;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "show/play/RemoteServerSettings.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -34,7 +36,7 @@ class ShowParams;
 // Datagrams are read on the event loop as they arrive, at most ReadBurst per turn so a flood
 // never holds the window up. Nothing a sender does makes memory grow: each datagram is read into
 // a fixed buffer, and the remembered clients are bounded.
-class OscPlayServer : public QObject
+class OscPlayServer : public QObject, public RemoteServerSettings
 {
     Q_OBJECT
 public:
@@ -54,15 +56,7 @@ public:
     // The server could not listen on its port; `message` says why. The setting stays as chosen.
     std::function<void(const QString &message)> OnError;
 
-    // Start of the program: the port from "OSC Remote Port" (else 9000), then enabled when
-    // "OSC Enable Remote" is exactly "1".
-    void applyStoredSettings();
-    // Opens or closes the server (forgetting every client); stores "OSC Enable Remote" and saves.
-    void setEnabled(bool enabled);
-    bool isEnabled() const { return m_enabled; }
-    // Closes, takes the port, reopens when enabled; stores "OSC Remote Port" and saves.
-    void setPort(quint16 port);
-    quint16 port() const { return m_port; }
+    // Settings ("OSC Enable Remote", "OSC Remote Port"): see RemoteServerSettings.
 
     bool isListening() const { return m_server != nullptr; }
     // The port actually listened on (the system's choice for port 0); 0 when not listening.
@@ -87,8 +81,9 @@ private:
         quint64 order = 0;       // orders the last requests of clients heard in the same ms
     };
 
-    void open();
-    void close();
+    void open() override;
+    void close() override;
+    bool listening() const override { return isListening(); }
     void readDatagrams();
     // Remembers the sender of `message` as a client.
     void noteSender(void *message);
@@ -98,16 +93,12 @@ private:
 
     void addMethods();
 
-    ShowParams &m_params;
     const PlayCommands &m_commands;
-    std::function<void()> m_save;
     void *m_server = nullptr;
     QSocketNotifier *m_notifier = nullptr;
     std::map<std::string, Client> m_clients;
     QElapsedTimer m_clock;
     int m_clientWindow = ClientWindow;
-    quint16 m_port = DefaultPort;
-    bool m_enabled = false;
     quint64 m_ignored = 0;
     quint64 m_heardCount = 0;
 };

@@ -1,7 +1,5 @@
 #include "PlayCommands.h"
 
-#include "show/ShowParams.h"
-
 void PlayCommands::play(int argument) const
 {
     if (argument > 0) {
@@ -20,17 +18,4 @@ void PlayCommands::load(int entry) const
         OnSelectEntry(entry);
     if (!playing() && loaded() != entry && OnLoadEntry)
         OnLoadEntry(entry);
-}
-
-void storeRemoteSetting(ShowParams &params, QLatin1StringView key, const QString &value,
-                        const std::function<void()> &save)
-{
-    params.SetShowParam(key, value);
-    if (save) {
-        save();
-        return;
-    }
-    QString error;
-    if (!params.SaveShowParams(&error))
-        qWarning("Show parameters not saved: %s", qPrintable(error));
 }

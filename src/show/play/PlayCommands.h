@@ -1,12 +1,7 @@
 #pragma once
 
-#include <QLatin1StringView>
-#include <QString>
-
 #include <functional>
 #include <optional>
-
-class ShowParams;
 
 // What a remote may ask of the play panel, whatever it speaks: start or stop the loaded
 // sequence, load a playlist entry, and the state it answers with. The TCP and the OSC remote
@@ -51,8 +46,3 @@ public:
     std::optional<int> loaded() const { return LoadedEntry ? LoadedEntry() : std::optional<int>(); }
     int entryCount() const { return EntryCount ? EntryCount() : 0; }
 };
-
-// Stores one of the remote servers' settings in the show parameters and saves them: through
-// `save` when given (the owner saves and reports a failure), else directly, logging a failure.
-void storeRemoteSetting(ShowParams &params, QLatin1StringView key, const QString &value,
-                        const std::function<void()> &save);

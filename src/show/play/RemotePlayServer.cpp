@@ -49,8 +49,11 @@ void clearKeepingCr(QByteArray &buffer)
 
 RemotePlayServer::RemotePlayServer(ShowParams &params, const PlayCommands &commands,
                                    std::function<void()> save, QObject *parent)
-    : QObject(parent), m_params(params), m_commands(commands), m_save(std::move(save)),
-      m_server(new QTcpServer(this))
+    : QObject(parent), RemoteServerSettings(params,
+                                            {EnableKey, PortKey, &ShowParams::PlayEnableRemote,
+                                             &ShowParams::PlayRemotePort, DefaultPort},
+                                            std::move(save)),
+      m_commands(commands), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &RemotePlayServer::acceptClients);
 }
@@ -62,35 +65,6 @@ RemotePlayServer::~RemotePlayServer()
     m_server->disconnect(this);
     for (auto &entry : m_clients)
         entry.first->disconnect(this);
-}
-
-void RemotePlayServer::applyStoredSettings()
-{
-    // Start from a closed, disabled server so the port is opened once, by the enabling.
-    close();
-    m_enabled = false;
-    setPort(quint16(m_params.PlayRemotePort()));
-    setEnabled(m_params.PlayEnableRemote());
-}
-
-void RemotePlayServer::setEnabled(bool enabled)
-{
-    m_enabled = enabled;
-    if (!enabled)
-        close();
-    else if (!m_server->isListening())
-        open();
-    storeRemoteSetting(m_params, EnableKey, enabled ? QStringLiteral("1") : QStringLiteral("0"),
-                       m_save);
-}
-
-void RemotePlayServer::setPort(quint16 port)
-{
-    close();
-    m_port = port;
-    if (m_enabled)
-        open();
-    storeRemoteSetting(m_params, PortKey, QString::number(port), m_save);
 }
 
 bool RemotePlayServer::isListening() const
@@ -123,13 +97,13 @@ void RemotePlayServer::notifyLoad(int position)
 
 void RemotePlayServer::open()
 {
-    if (m_server->listen(m_address, m_port))
+    if (m_server->listen(m_address, port()))
         return;
     const QString message = m_server->errorString();
     if (OnError)
         OnError(message);
     else
-        qWarning("Remote play server, port %u: %s", unsigned(m_port), qPrintable(message));
+        qWarning("Remote play server, port %u: %s", unsigned(port()), qPrintable(message));
 }
 
 void RemotePlayServer::close()
@@ -273,7 +247,7 @@ void RemotePlayServer::handleRequest(QByteArrayView line)
 
 void RemotePlayServer::send(QByteArrayView text)
 {
-    if (!m_enabled || m_clients.empty())
+    if (!isEnabled() || m_clients.empty())
         return;
     QByteArray line;
     line.reserve(text.size() + LineEnd.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "show/play/RemoteServerSettings.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHostAddress>
@@ -44,7 +46,7 @@ class ShowParams;
 // least) are disconnected, the worst first, until the total fits again. A client that keeps up
 // is never disconnected for the others. No client, and no number of them, can make the
 // program's memory grow without bound.
-class RemotePlayServer : public QObject
+class RemotePlayServer : public QObject, public RemoteServerSettings
 {
     Q_OBJECT
 public:
@@ -86,18 +88,7 @@ public:
     // stays as chosen.
     std::function<void(const QString &message)> OnError;
 
-    // --- Settings --------------------------------------------------------------------------
-    // Start of the program: the port from "Play Remote Port" (else 15000), then enabled when
-    // "Play Enable Remote" is exactly "1"; both are applied, stored and saved as below.
-    void applyStoredSettings();
-    // Opens the server (keeping it open when it already listens) or closes it, dropping every
-    // client; stores "Play Enable Remote" as "1" / "0" and saves.
-    void setEnabled(bool enabled);
-    bool isEnabled() const { return m_enabled; }
-    // Closes the server (dropping every client), takes the port, reopens when enabled, stores
-    // "Play Remote Port" and saves.
-    void setPort(quint16 port);
-    quint16 port() const { return m_port; }
+    // --- Settings ("Play Enable Remote", "Play Remote Port"): see RemoteServerSettings ------
     // The address the server listens on, any address by default; used from the next opening.
     void setListenAddress(const QHostAddress &address) { m_address = address; }
 
@@ -123,8 +114,9 @@ private:
         bool reading = false;    // its input is being handled (guards against re-entry)
     };
 
-    void open();
-    void close();
+    void open() override;
+    void close() override;
+    bool listening() const override { return isListening(); }
     void acceptClients();
     void dropClient(QTcpSocket *socket);
     void dropAllClients();
@@ -138,12 +130,8 @@ private:
     // the most unsent first, until the total is within its bound.
     void enforceOutputBounds();
 
-    ShowParams &m_params;
     const PlayCommands &m_commands;
-    std::function<void()> m_save;
     QTcpServer *m_server;
     std::map<QTcpSocket *, Client> m_clients;
     QHostAddress m_address{QHostAddress::Any};
-    quint16 m_port = DefaultPort;
-    bool m_enabled = false;
 };
