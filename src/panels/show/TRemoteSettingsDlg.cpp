@@ -26,6 +26,11 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
     m_eOscSrvPort = new QLineEdit(QString::number(m_oscPort), oscGroup);
     m_eOscSrvPort->setObjectName(QStringLiteral("EOscSrvPort"));
     oscForm->addRow(QStringLiteral("OSC Port :"), m_eOscSrvPort);
+    // The two port edits line up although their captions differ in length.
+    QWidget *labels[] = {form->labelForField(m_eTcpSrvPort), oscForm->labelForField(m_eOscSrvPort)};
+    const int labelWidth = qMax(labels[0]->sizeHint().width(), labels[1]->sizeHint().width());
+    for (QWidget *label : labels)
+        label->setMinimumWidth(labelWidth);
 
     QHBoxLayout *buttons =
         okCancelRow(this, &TRemoteSettingsDlg::BOkClick, &TRemoteSettingsDlg::BCancelClick);

@@ -29,14 +29,26 @@ struct Calling
     OscPlayServer *previous;
 };
 
-QString sourceOf(lo_message message)
+// Where a message came from: its host and port as text, both null when unknown.
+struct Source
+{
+    const char *host = nullptr;
+    const char *port = nullptr;
+};
+
+Source sourceOf(lo_message message)
 {
     const lo_address source = message ? lo_message_get_source(message) : nullptr;
     const char *host = source ? lo_address_get_hostname(source) : nullptr;
     const char *port = source ? lo_address_get_port(source) : nullptr;
-    if (!host || !port)
-        return QStringLiteral("an unknown sender");
-    return QStringLiteral("%1:%2").arg(QString::fromUtf8(host), QString::fromUtf8(port));
+    return host && port ? Source{host, port} : Source{};
+}
+
+QString describe(const Source &source)
+{
+    return source.host ? QStringLiteral("%1:%2").arg(QString::fromUtf8(source.host),
+                                                     QString::fromUtf8(source.port))
+                       : QStringLiteral("an unknown sender");
 }
 
 } // namespace
@@ -174,7 +186,7 @@ void OscPlayServer::addMethods()
             static_cast<OscPlayServer *>(user)->ignored(
                 QStringLiteral("%1 ,%2 from %3")
                     .arg(QString::fromUtf8(path ? path : ""),
-                         QString::fromLatin1(types ? types : ""), sourceOf(message)));
+                         QString::fromLatin1(types ? types : ""), describe(sourceOf(message))));
             return 0;
         },
         this);
@@ -204,10 +216,8 @@ void OscPlayServer::readDatagrams()
 
 void OscPlayServer::noteSender(void *message)
 {
-    const lo_address source = lo_message_get_source(lo_message(message));
-    const char *host = source ? lo_address_get_hostname(source) : nullptr;
-    const char *port = source ? lo_address_get_port(source) : nullptr;
-    if (!host || !port)
+    const auto [host, port] = sourceOf(lo_message(message));
+    if (!host)
         return;
     const qint64 now = m_clock.elapsed();
     const quint64 order = ++m_heardCount;
