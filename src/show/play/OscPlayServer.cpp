@@ -132,54 +132,31 @@ void OscPlayServer::open()
 
 void OscPlayServer::addMethods()
 {
+    static constexpr struct
+    {
+        const char *path;
+        const char *types;
+        Request request;
+    } Methods[] = {
+        {"/scenora/play", "", Request::Play},     {"/scenora/stop", "", Request::Stop},
+        {"/scenora/load", "i", Request::Load},    {"/scenora/state", "", Request::State},
+        {"/scenora/loaded", "", Request::Loaded},
+    };
+    static_assert(std::size(Methods) == std::tuple_size_v<decltype(m_methods)>);
     const lo_server server = lo_server(m_server);
     // A handler returning 0 has dealt with the message; the catch-all below sees only the rest.
-    lo_server_add_method(
-        server, "/scenora/play", "",
-        [](const char *, const char *, lo_arg **, int, lo_message message, void *user) {
-            OscPlayServer *s = static_cast<OscPlayServer *>(user);
-            s->noteSender(message);
-            s->m_commands.play(1);
-            return 0;
-        },
-        this);
-    lo_server_add_method(
-        server, "/scenora/stop", "",
-        [](const char *, const char *, lo_arg **, int, lo_message message, void *user) {
-            OscPlayServer *s = static_cast<OscPlayServer *>(user);
-            s->noteSender(message);
-            s->m_commands.play(0);
-            return 0;
-        },
-        this);
-    lo_server_add_method(
-        server, "/scenora/load", "i",
-        [](const char *, const char *, lo_arg **argv, int, lo_message message, void *user) {
-            OscPlayServer *s = static_cast<OscPlayServer *>(user);
-            s->noteSender(message);
-            s->m_commands.load(argv[0]->i);
-            return 0;
-        },
-        this);
-    lo_server_add_method(
-        server, "/scenora/state", "",
-        [](const char *, const char *, lo_arg **, int, lo_message message, void *user) {
-            OscPlayServer *s = static_cast<OscPlayServer *>(user);
-            s->noteSender(message);
-            s->notifyPlay(s->m_commands.playing());
-            return 0;
-        },
-        this);
-    lo_server_add_method(
-        server, "/scenora/loaded", "",
-        [](const char *, const char *, lo_arg **, int, lo_message message, void *user) {
-            OscPlayServer *s = static_cast<OscPlayServer *>(user);
-            s->noteSender(message);
-            if (const std::optional<int> position = s->m_commands.loaded())
-                s->notifyLoad(*position);
-            return 0;
-        },
-        this);
+    for (std::size_t i = 0; i < std::size(Methods); ++i) {
+        m_methods[i] = {this, Methods[i].request};
+        lo_server_add_method(
+            server, Methods[i].path, Methods[i].types,
+            [](const char *, const char *, lo_arg **argv, int argc, lo_message message,
+               void *user) {
+                const Method &method = *static_cast<const Method *>(user);
+                method.server->request(method.request, message, argc > 0 ? argv[0]->i : 0);
+                return 0;
+            },
+            &m_methods[i]);
+    }
     lo_server_add_method(
         server, nullptr, nullptr,
         [](const char *path, const char *types, lo_arg **, int, lo_message message, void *user) {
@@ -190,6 +167,29 @@ void OscPlayServer::addMethods()
             return 0;
         },
         this);
+}
+
+void OscPlayServer::request(Request request, void *message, int argument)
+{
+    noteSender(message);
+    switch (request) {
+    case Request::Play:
+        m_commands.play(1);
+        break;
+    case Request::Stop:
+        m_commands.play(0);
+        break;
+    case Request::Load:
+        m_commands.load(argument);
+        break;
+    case Request::State:
+        notifyPlay(m_commands.playing());
+        break;
+    case Request::Loaded:
+        if (const std::optional<int> position = m_commands.loaded())
+            notifyLoad(*position);
+        break;
+    }
 }
 
 void OscPlayServer::close()

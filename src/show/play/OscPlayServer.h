@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -91,11 +92,23 @@ private:
     void sendToClients(const char *path, int value);
     void ignored(const QString &why);
 
+    enum class Request { Play, Stop, Load, State, Loaded };
+    // What the library hands back with a message of one of the server's paths.
+    struct Method
+    {
+        OscPlayServer *server = nullptr;
+        Request request = Request::Play;
+    };
+
     void addMethods();
+    // A well-formed request: its sender becomes a client, then the command runs. `argument` is
+    // the entry of a load.
+    void request(Request request, void *message, int argument);
 
     const PlayCommands &m_commands;
     void *m_server = nullptr;
     QSocketNotifier *m_notifier = nullptr;
+    std::array<Method, 5> m_methods{};
     std::map<std::string, Client> m_clients;
     QElapsedTimer m_clock;
     int m_clientWindow = ClientWindow;

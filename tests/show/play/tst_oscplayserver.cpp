@@ -1,3 +1,4 @@
+#include "PlayPanelStandIn.h"
 #include "show/ShowParams.h"
 #include "show/play/OscPlayServer.h"
 #include "show/play/PlayCommands.h"
@@ -84,7 +85,7 @@ private:
 
 // The server with a play panel stand-in that, like the real panel, reports what it did to both
 // remote servers.
-struct Rig
+struct Rig : PlayPanelStandIn
 {
     QTemporaryDir dir;
     ShowParams params{dir.path()};
@@ -93,37 +94,17 @@ struct Rig
     RemotePlayServer tcp{params, commands, [this] { params.SaveShowParams(); }};
     QStringList errors;
 
-    bool playing = false;
-    std::optional<int> loaded = 1;
-    int entries = 3;
-    QStringList calls;
-
     Rig()
     {
         osc.OnError = [this](const QString &message) { errors << message; };
-        commands.IsPlaying = [this] { return playing; };
-        commands.LoadedEntry = [this] { return loaded; };
-        commands.EntryCount = [this] { return entries; };
-        commands.OnPlay = [this] {
-            calls << QStringLiteral("play");
-            playing = true;
-            osc.notifyPlay(true);
-            tcp.notifyPlay(true);
+        wire(commands);
+        notifyPlay = [this](bool now) {
+            osc.notifyPlay(now);
+            tcp.notifyPlay(now);
         };
-        commands.OnStop = [this] {
-            calls << QStringLiteral("stop");
-            playing = false;
-            osc.notifyPlay(false);
-            tcp.notifyPlay(false);
-        };
-        commands.OnSelectEntry = [this](int entry) {
-            calls << QStringLiteral("select %1").arg(entry);
-        };
-        commands.OnLoadEntry = [this](int entry) {
-            calls << QStringLiteral("load %1").arg(entry);
-            loaded = entry;
-            osc.notifyLoad(entry);
-            tcp.notifyLoad(entry);
+        notifyLoad = [this](int position) {
+            osc.notifyLoad(position);
+            tcp.notifyLoad(position);
         };
     }
     bool enable()

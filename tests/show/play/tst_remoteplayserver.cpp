@@ -1,3 +1,4 @@
+#include "PlayPanelStandIn.h"
 #include "show/ShowParams.h"
 #include "show/play/PlayCommands.h"
 #include "show/play/RemotePlayServer.h"
@@ -55,7 +56,7 @@ private:
 
 // The server with a play panel stand-in that behaves like the real one towards the server:
 // starting, stopping and loading are reported back as notifications.
-struct Rig
+struct Rig : PlayPanelStandIn
 {
     QTemporaryDir dir;
     ShowParams params{dir.path()};
@@ -67,11 +68,6 @@ struct Rig
                                 params.SaveShowParams();
                             }};
 
-    bool playing = false;
-    std::optional<int> loaded = 1;
-    int entries = 3;
-    QStringList calls;
-
     std::unique_ptr<Client> a;
     std::unique_ptr<Client> b;
 
@@ -79,27 +75,9 @@ struct Rig
     {
         server.setListenAddress(QHostAddress::LocalHost);
         server.OnError = [this](const QString &message) { errors << message; };
-        commands.IsPlaying = [this] { return playing; };
-        commands.LoadedEntry = [this] { return loaded; };
-        commands.EntryCount = [this] { return entries; };
-        commands.OnPlay = [this] {
-            calls << QStringLiteral("play");
-            playing = true;
-            server.notifyPlay(true);
-        };
-        commands.OnStop = [this] {
-            calls << QStringLiteral("stop");
-            playing = false;
-            server.notifyPlay(false);
-        };
-        commands.OnSelectEntry = [this](int entry) {
-            calls << QStringLiteral("select %1").arg(entry);
-        };
-        commands.OnLoadEntry = [this](int entry) {
-            calls << QStringLiteral("load %1").arg(entry);
-            loaded = entry;
-            server.notifyLoad(entry);
-        };
+        wire(commands);
+        notifyPlay = [this](bool now) { server.notifyPlay(now); };
+        notifyLoad = [this](int position) { server.notifyLoad(position); };
     }
     // Listens on a port of the system's choice.
     bool enable()
