@@ -209,6 +209,11 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     };
     m_sequence->DunaInputNames = [this] { return m_dunaMain->labels().inputLabelList(); };
     m_stepActions[1] = [this] { m_sequence->Setup(); };
+    m_play->runner().OnTakeReported = [this](int slot) { m_sequence->DeviceTakeChanged(slot); };
+    // A remote start would fight whoever drives the devices now.
+    m_play->commands().DevicesBusy = [this] {
+        return !runsShow(Page(m_pageControl->currentIndex())) || m_sequence->previewing();
+    };
     // "View Effect" on the Play page's timeline names inputs and kinds as the sequence editor does.
     m_play->timeline()->RivoInputNames = m_sequence->RivoInputNames;
     m_play->timeline()->DunaInputNames = m_sequence->DunaInputNames;
@@ -508,13 +513,17 @@ void TFormprincipal_Rivo_Scenora::fitToPage(Page page)
     centralWidget()->setMinimumSize(0, 0);
 }
 
+// Play and Sequence leave the drivers to the play runner; every other page drives them itself.
+bool TFormprincipal_Rivo_Scenora::runsShow(Page page)
+{
+    return page == Play || page == Sequence;
+}
+
 void TFormprincipal_Rivo_Scenora::PageChange()
 {
     const auto page = Page(m_pageControl->currentIndex());
     // Pages that take the devices away from a running sequence are refused.
-    static constexpr Page takesDevices[] = {Softedge, Settings, Embedded, LiveShow, Configuration};
-    if (m_play->isPlaying() && std::find(std::begin(takesDevices), std::end(takesDevices), page) !=
-                                   std::end(takesDevices)) {
+    if (m_play->isPlaying() && !runsShow(page)) {
         Prompts::instance().information(this, QStringLiteral("Stop your sequence in play panel."));
         m_pageControl->setCurrentIndex(Play); // the change to Play runs its own processing
         return;
@@ -529,13 +538,15 @@ void TFormprincipal_Rivo_Scenora::PageChange()
     if (page == Softedge)
         m_multiScreen->SetActive(true); // the selected screens' mixers form the group again
     mergeMenus(m_multiScreen->menus(), page == Softedge);
-    // The sequence editor follows the devices' takes while its page is shown.
+    // A sequence may play on while Sequence is shown, so the play runner holds the drivers'
+    // events on both pages; the sequence editor only reads the takes it needs through the
+    // runner, and every other page takes the events over.
     if (page == Sequence)
         m_sequence->activate();
     else
         m_sequence->deactivate();
     mergeMenus(m_sequence->menus(), page == Sequence);
-    if (page == Play)
+    if (runsShow(page))
         m_play->AttachDevices();
     else
         m_play->DetachDevices();
@@ -599,8 +610,8 @@ void TFormprincipal_Rivo_Scenora::SettingsPageChange()
 
 void TFormprincipal_Rivo_Scenora::closeEvent(QCloseEvent *event)
 {
-    // Unsaved timeline edits: the operator may keep the program open to save them.
-    if (m_sequence && !m_sequence->canDiscard()) {
+    // Unsaved timeline or effect box edits: the operator may keep the program open to save them.
+    if ((m_sequence && !m_sequence->canDiscard()) || (m_liveShow && !m_liveShow->canDiscard())) {
         event->ignore();
         return;
     }

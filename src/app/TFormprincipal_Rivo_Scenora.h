@@ -84,6 +84,9 @@ public:
     // The shell's processing of a change of the main page (also run at step 65): the page
     // takes the devices it needs and the others let go of them.
     void PageChange();
+    // Whether a sequence may play while `page` is shown: the page leaves the drivers to the
+    // play runner.
+    static bool runsShow(Page page);
     // Panels of later issues add their part of a page change here; run after the shell's.
     std::function<void()> OnPageChange;
     std::function<void()> OnSettingsPageChange;

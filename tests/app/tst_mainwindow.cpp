@@ -14,6 +14,8 @@
 #include "panels/softedge/TForm_Embedded_Softedge.h"
 #include "panels/softedge/TMultiScreenForm.h"
 #include "panels/softedge/WallGrid.h"
+#include "show/TEffect.h"
+#include "show/TPlaylist.h"
 #include "show/TSequence.h"
 #include "show/play/SequenceRunner.h"
 #include "ScriptedPrompts.h"
@@ -53,6 +55,9 @@ private Q_SLOTS:
     void driverEventsFollowThePage_data();
     void driverEventsFollowThePage();
     void randomTourLeavesEveryEventWithItsOwner();
+    void playbackGoesOnUnderTheSequencePage();
+    void remoteStartsOnlyWhereTheRunnerDrives_data();
+    void remoteStartsOnlyWhereTheRunnerDrives();
     void selectedMixerLosingItsLinkIsHandedBack();
     void embeddedReportsRearrangeThePanels_data();
     void embeddedReportsRearrangeThePanels();
@@ -388,8 +393,8 @@ QByteArray eventName(const char *property)
 // Who must hold each event of each driver on `page`, with slots 1 and 2 selected on the mixer
 // panel and slot 3 on the Duna-range panel: the panels' aggregators unless the selections are put
 // aside (from a show page until Settings or Embedded comes back), the play runner the registers its
-// rows follow on Play, the sequence editor every driver's takes on Sequence, on Live Show its aggregator the mixer selected there (`liveSelected`, 0 for
-// none) and the page itself the effect and input registers of the other mixers it shows, the
+// rows follow on Play and Sequence, on Live Show its aggregator the mixer selected there
+// (`liveSelected`, 0 for none) and the page itself the wall, effect and input registers of the other mixers it shows, the
 // configuration page the link state and identity of every driver the aggregator does not hold, and
 // nobody the rest. On Softedge with `softGroup` the wall's first two screens are selected: the
 // page's soft-edge group holds mixers 1 and 2.
@@ -431,7 +436,8 @@ EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDri
         static const QList<QByteArray> followed = [] {
             QList<QByteArray> names;
             for (const char *reg :
-                 {"ICHM",    "ICHP",      "TAKE",     "EFFECT",    "EFFADR", "EFFDUR",
+                 {"EDGADR",  "EDGTYPE",
+                  "ICHM",    "ICHP",      "TAKE",     "EFFECT",    "EFFADR", "EFFDUR",
                   "EFFOPEN", "EFFOPNDUR", "EFFCLOSE", "EFFCLSDUR", "EFFOPT", "EFFPA",
                   "EFFPB",   "EFFPC",     "EFFPD",    "EFFPE",     "EFFPF",  "EFFPG",
                   "EFFPH",   "EFFPI",     "EFFPJ",    "EFFPK",     "EFFPL",  "EFFPM",
@@ -442,11 +448,9 @@ EventOwner expectedOwner(W &w, W::Page page, bool aside, int slot, bool mixerDri
         if (followed.contains(name))
             return w.liveShow();
     }
-    // The sequence editor follows every slot's takes (and the Duna range's titles) of both families.
-    if (page == W::Sequence &&
-        (name == eventName("TAKE") || (!mixerDriver && name == eventName("TITA"))))
-        return w.sequence();
-    if (page == W::Play && mixerDriver == (config.DeviceType(slot) == TForm_Configuration::Rivo)) {
+    // A sequence may play on under Sequence: the runner keeps its events there too.
+    if ((page == W::Play || page == W::Sequence) &&
+        mixerDriver == (config.DeviceType(slot) == TForm_Configuration::Rivo)) {
         static const QList<QByteArray> rivoRows = {
             eventName("EFFON"), eventName("TAKEEVA"), eventName("ICHM"),  eventName("ICHP"),
             eventName("TAKE"),  eventName("EFFECT"),  eventName("IFRZM"), eventName("IFRZP"),
@@ -650,6 +654,125 @@ void tst_MainWindow::randomTourLeavesEveryEventWithItsOwner()
     }
     if (w.play()->isPlaying())
         runner.Unload();
+}
+
+namespace {
+// Four one-second fades on slot 1, two seconds apart.
+void fourFades(TSequence &sequence)
+{
+    for (int start : {0, 20, 40, 60}) {
+        auto *e = new TEffect;
+        e->setDevice(1);
+        e->setEffectKind(Effects::Fading);
+        e->setPreviewChannel(1);
+        e->setStartTime(start);
+        e->setDuration(10);
+        sequence.Effects().Add(e);
+    }
+}
+} // namespace
+
+// A sequence that plays on while the operator works on Sequence keeps taking its cues in time:
+// the runner still hears the mixer report each effect on and off. Back on Play, Stop ends it.
+void tst_MainWindow::playbackGoesOnUnderTheSequencePage()
+{
+    ReadySlots rig;
+    W &w = rig.w;
+    QTabWidget *tabs = w.pageControl();
+    TRivo_d *mixer = w.configuration()->RivoDevice(1);
+    mixer->receive("CH1\r\nch1\r\nTKEV1\r\n"); // both buses on input 1, ready to take
+    // The mixer: each take puts the effect on air for a second.
+    int takes = 0;
+    int owner = 0;
+    mixer->OnSentString.take(&owner, [&](QObject *, int) { takes += mixer->sentString() == "1G"; });
+    int answered = 0;
+    int onAir = 0;
+    SequenceRunner &runner = w.play()->runner();
+    const auto run = [&](int tenths) {
+        for (int i = 0; i < tenths; ++i) {
+            runner.tick();
+            if (takes > answered) {
+                answered = takes;
+                mixer->receive("TAKE1\r\nEON1\r\n");
+                onAir = 10;
+            } else if (onAir > 0 && --onAir == 0) {
+                mixer->receive("EON0\r\nTAKE0\r\n");
+            }
+        }
+    };
+
+    TSequence sequence;
+    fourFades(sequence);
+    tabs->setCurrentIndex(W::Play);
+    runner.setManualTick(true);
+    runner.Load(&sequence);
+    runner.resetForPlay();
+    run(1); // armed
+    runner.play(false);
+    run(5);
+    QCOMPARE(takes, 1);
+    const int time = runner.time();
+
+    tabs->setCurrentIndex(W::Sequence);
+    QCOMPARE(tabs->currentIndex(), int(W::Sequence));
+    run(45);
+    QCOMPARE(takes, 3); // the cues at 2 s and 4 s
+    QCOMPARE(runner.time(), time + 45);
+    tabs->setCurrentIndex(W::LiveShow); // still refused
+    QCOMPARE(rig.prompts.messages, QStringList{"Stop your sequence in play panel."});
+    QCOMPARE(tabs->currentIndex(), int(W::Play));
+
+    run(15);
+    QCOMPARE(takes, 4);
+    w.play()->BPlaySeqClick(); // Stop: done once the mixer has ended the effect
+    run(12);
+    QVERIFY(!w.play()->isPlaying());
+    tabs->setCurrentIndex(W::Settings);
+    QCOMPARE(tabs->currentIndex(), int(W::Settings));
+    QCOMPARE(rig.prompts.messages.size(), 1);
+    mixer->OnSentString.release(&owner);
+    runner.Unload();
+}
+
+// A remote start or load goes to the runner only where it drives the devices (Play, Sequence);
+// on any other page it is refused and nothing starts.
+void tst_MainWindow::remoteStartsOnlyWhereTheRunnerDrives_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("Play") << int(W::Play) << true;
+    QTest::newRow("Sequence") << int(W::Sequence) << true;
+    QTest::newRow("Settings") << int(W::Settings) << false;
+    QTest::newRow("Embedded") << int(W::Embedded) << false;
+    QTest::newRow("Softedge") << int(W::Softedge) << false;
+    QTest::newRow("Live Show") << int(W::LiveShow) << false;
+    QTest::newRow("Configuration") << int(W::Configuration) << false;
+}
+
+void tst_MainWindow::remoteStartsOnlyWhereTheRunnerDrives()
+{
+    QFETCH(int, page);
+    QFETCH(bool, starts);
+    ReadySlots rig;
+    W &w = rig.w;
+    TPlaylist &playlist = w.play()->playlist();
+    for (const char *name : {"One", "Two"}) {
+        auto *sequence = new TSequence;
+        sequence->setName(QLatin1String(name));
+        fourFades(*sequence);
+        playlist.Add(sequence);
+    }
+    w.play()->runner().setManualTick(true);
+    w.pageControl()->setCurrentIndex(W::Play);
+    w.pageControl()->setCurrentIndex(page);
+    QCOMPARE(w.pageControl()->currentIndex(), page);
+    w.play()->runner().loadEntry(0);
+    const PlayCommands &remote = w.play()->commands();
+    QCOMPARE(remote.load(2), starts);
+    QCOMPARE(remote.loaded(), std::optional<int>(starts ? 2 : 1));
+    QCOMPARE(remote.play(1), starts);
+    QCOMPARE(w.play()->isPlaying(), starts);
+    w.play()->runner().Unload();
 }
 
 // A selected mixer that loses its link is deselected by the refresh its own ready event runs:

@@ -15,6 +15,7 @@ struct PlayPanelStandIn
     bool playing = false;
     std::optional<int> loaded = 1;
     int entries = 3;
+    bool busy = false; // another page drives the devices
     QStringList calls;
     std::function<void(bool playing)> notifyPlay;
     std::function<void(int position)> notifyLoad;
@@ -24,6 +25,7 @@ struct PlayPanelStandIn
         commands.IsPlaying = [this] { return playing; };
         commands.LoadedEntry = [this] { return loaded; };
         commands.EntryCount = [this] { return entries; };
+        commands.DevicesBusy = [this] { return busy; };
         commands.OnPlay = [this] { setPlaying(true, QStringLiteral("play")); };
         commands.OnStop = [this] { setPlaying(false, QStringLiteral("stop")); };
         commands.OnSelectEntry = [this](int entry) {

@@ -140,6 +140,8 @@ int TEditEffectForm::editEffect(int mode, TEffect &effect, const QStringList &ri
     Effect().Assign(effect);
     Effect().setName(effect.name());
     const int result = ShowModal();
+    // The take state belonged to the devices of this edit; the next one starts from its own.
+    setTAKE(false);
     if (result == QDialog::Accepted) {
         effect.Assign(Effect());
         effect.setName(Effect().name());

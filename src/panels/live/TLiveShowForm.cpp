@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,6 +39,8 @@ struct Followed
     int field;
 };
 constexpr Followed FollowedRegisters[] = {
+    {EDGADR, -1},
+    {EDGTYPE, -1},
     {ICHM, -1},
     {ICHP, -1},
     {TAKE, -1},
@@ -229,7 +232,7 @@ void TLiveShowForm::buildUi()
             [this](int index, const TEffect &effect, int) { DropOnScreen(index, effect); });
     connect(m_box, &TEffectBox::effectDropped, this,
             [this](const TEffect &effect, int) { DropOnBox(effect); });
-    connect(m_box, &QListWidget::itemActivated, this,
+    connect(m_box, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { BoxDblClick(m_box->row(item)); });
     connect(m_box, &QListWidget::currentRowChanged, this, &TLiveShowForm::updateBoxMenu);
 
@@ -436,6 +439,7 @@ void TLiveShowForm::RebuildScreens()
 {
     // A rebuild follows every change of a device's state: what the screens of the slots still
     // shown held is put back, so one device dropping out does not blank the others.
+    const QScopedValueRollback rebuilding(m_rebuilding, true);
     std::array<std::unique_ptr<TEffect>, SlotCount + 1> kept;
     for (int index = 0; index < m_screen->Count(); ++index) {
         const int slot = m_screen->Slot(index);
@@ -585,6 +589,16 @@ void TLiveShowForm::follow(int slot, Register reg)
         return;
     const auto value = int(d->value(reg));
     switch (reg) {
+    case EDGADR:
+    case EDGTYPE:
+        // A mixer joined, left or moved within the wall: the screens are laid out again. The
+        // rebuild takes the current values, so replaying them changes nothing; the last screen's
+        // mixer decides the orientation.
+        if (!m_rebuilding && (m_screen->EdgeAddress(index) != int(d->value(EDGADR)) ||
+                              (index == m_screen->Count() - 1 &&
+                               m_screen->Orientation() != int(d->value(EDGTYPE)))))
+            RebuildScreens();
+        return;
     case ICHM:
         m_screen->SetMainInput(index, value);
         return;
@@ -750,11 +764,13 @@ void TLiveShowForm::showFreezes()
 
 void TLiveShowForm::showFrames()
 {
-    m_frameMain->setDisagreement(!m_multi.same(ICHM));
-    m_framePreview->setDisagreement(!m_multi.same(ICHP));
-    m_frameTake->setDisagreement(!m_multi.same(TAKE));
-    m_frameFreezeM->setDisagreement(!m_multi.same(IFRZM));
-    m_frameFreezeP->setDisagreement(!m_multi.same(IFRZP));
+    // Without a selection there is nothing to disagree.
+    const bool any = !m_multi.isEmpty();
+    m_frameMain->setDisagreement(any && !m_multi.same(ICHM));
+    m_framePreview->setDisagreement(any && !m_multi.same(ICHP));
+    m_frameTake->setDisagreement(any && !m_multi.same(TAKE));
+    m_frameFreezeM->setDisagreement(any && !m_multi.same(IFRZM));
+    m_frameFreezeP->setDisagreement(any && !m_multi.same(IFRZP));
 }
 
 void TLiveShowForm::BTakeClick()

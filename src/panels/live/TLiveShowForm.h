@@ -126,6 +126,8 @@ public:
     void DeleteEffect();
     void LoadEffectList();
     void SaveEffectList();
+    // Asks before box changes that are not saved go; false when the operator keeps them.
+    bool canDiscard();
     void setZoom(bool horizontal, int percent);
 
     QList<QMenu *> menus() const;
@@ -163,6 +165,7 @@ private:
     void showFreezes();
     void showFrames();
     void editorChanged(TEditEffectForm::Notify what);
+    void markBoxChanged();
     void updateBoxMenu();
     bool runNameForm(const QString &preset, QString &name);
     int runEditor(int mode, TEffect &effect);
@@ -176,12 +179,16 @@ private:
     RegisterViews<Rivo::Count> m_views;
     TEffect m_placeholder;
     bool m_active = false;
+    bool m_rebuilding = false;
+    bool m_boxChanged = false; // the box differs from its file
 
     std::array<int, SlotCount + 1> m_screenIndex;
     std::array<bool, SlotCount + 1> m_selected{};
     std::array<bool, SlotCount + 1> m_shown{};
     std::array<TRivo_d *, SlotCount + 1> m_hooked{};
     std::vector<int> m_editGroup;
+    // What the live edit wrote to the group's devices, for Cancel to write back.
+    std::vector<Rivo::Register> m_editTouched;
 
     TEffectScreen *m_screen = nullptr;
     TEffectBox *m_box = nullptr;

@@ -5,11 +5,11 @@
 #include "panels/config/TForm_Configuration.h"
 #include "panels/effects/TNameForm.h"
 #include "panels/sequence/SequenceGrid.h"
-#include "panels/sequence/SequenceRules.h"
-#include "panels/show/TForm_play.h"
+#include "panels/timeline/SequenceRules.h"
 #include "show/ShowParams.h"
 #include "show/TEffectList.h"
 #include "show/TSequence.h"
+#include "show/play/SequencePlayer.h"
 #include "ui/Prompts.h"
 
 #include <QAction>
@@ -37,6 +37,8 @@ namespace {
 const QString SequenceFilter = QStringLiteral("Sequence files (*.seq)");
 const QString EffectListFilter = QStringLiteral("Sequence files (*.ebx)");
 const QString ConflictText = QStringLiteral("Time conflict with an existing effect");
+const QString MixedFamiliesText =
+    QStringLiteral("Can only edit effects of the same device family together !");
 
 QString withSuffix(const QString &path, const char *suffix)
 {
@@ -52,9 +54,10 @@ qint64 endOf(const TEffect &e)
 } // namespace
 
 TForm_Sequence::TForm_Sequence(TForm_Configuration *configuration, ShowParams &params,
-                               std::function<void()> saveParams, TForm_play *play, QWidget *parent)
+                               std::function<void()> saveParams, SequencePlayer *player,
+                               QWidget *parent)
     : QWidget(parent), m_config(configuration), m_params(params),
-      m_saveParams(std::move(saveParams)), m_play(play), m_seq(std::make_unique<TSequence>()),
+      m_saveParams(std::move(saveParams)), m_player(player), m_seq(std::make_unique<TSequence>()),
       m_palette(std::make_unique<TEffectList>())
 {
     setObjectName(QStringLiteral("Form_Sequence"));
@@ -154,6 +157,7 @@ void TForm_Sequence::buildUi()
     ll->addWidget(
         button(listBox, "BSaveEffectList", "Save Effect List", &TForm_Sequence::SaveEffectList), 2,
         1);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { updateButtons(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { EditPaletteEffect(m_list->row(item)); });
     top->addWidget(listBox, 1);
@@ -227,6 +231,17 @@ void TForm_Sequence::buildMenus()
     redo->setObjectName(QStringLiteral("MRedo"));
     redo->setShortcut(QKeySequence::Redo);
     redo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // A drag or stretch under way becomes its own step before the stack moves.
+    for (QAction *a : {undo, redo}) {
+        disconnect(a, nullptr, m_undo, nullptr);
+        connect(a, &QAction::triggered, this, [this, isUndo = a == undo] {
+            endGesture();
+            if (isUndo)
+                m_undo->undo();
+            else
+                m_undo->redo();
+        });
+    }
     m_editMenu->addAction(undo);
     m_editMenu->addAction(redo);
     addAction(undo);
@@ -327,33 +342,12 @@ bool TForm_Sequence::taking(int slot) const
 void TForm_Sequence::activate()
 {
     m_active = true;
-    if (!m_config)
-        return;
-    for (int n = 1; n <= SlotCount; ++n) {
-        auto handler = [this, n](QObject *, int) { DeviceTakeChanged(n); };
-        if (TRivo_d *r = m_config->RivoDevice(n))
-            r->onChange(Rivo::TAKE).take(this, handler);
-        if (TDuna_d *d = m_config->DunaDevice(n)) {
-            d->onChange(Duna::TAKE).take(this, handler);
-            d->onChange(Duna::TITA).take(this, handler);
-        }
-    }
-    // Start from what the devices hold now.
     for (int n = 1; n <= SlotCount; ++n)
         DeviceTakeChanged(n);
 }
 
 void TForm_Sequence::deactivate()
 {
-    if (m_config) {
-        for (int n = 1; n <= SlotCount; ++n) {
-            // Only what the page still holds: the next page may have taken them already.
-            if (TRivo_d *r = m_config->RivoDevice(n))
-                r->releaseEvents(this);
-            if (TDuna_d *d = m_config->DunaDevice(n))
-                d->releaseEvents(this);
-        }
-    }
     m_active = false;
 }
 
@@ -361,8 +355,6 @@ void TForm_Sequence::DeviceTakeChanged(int slot)
 {
     if (m_previewSlots.contains(slot))
         m_editor->setTAKE(taking(slot));
-    if (m_play)
-        m_play->RefreshRow(slot);
 }
 
 // --- page state ----------------------------------------------------------------------------------
@@ -395,7 +387,6 @@ void TForm_Sequence::ResetPage()
     m_seq->ClearSelection();
     m_current = nullptr;
     m_grab = 0;
-    refreshNeighbours();
     updateButtons();
     m_grid->update();
 }
@@ -408,7 +399,7 @@ void TForm_Sequence::updateButtons()
     m_bErase->setEnabled(selection);
     m_bExtend->setEnabled(selection);
     m_bSplit->setEnabled(selection);
-    m_aErase->setEnabled(selection || m_list->hasFocus());
+    m_aErase->setEnabled(selection || m_list->hasFocus() || !m_list->selectedItems().isEmpty());
     m_bAddCurrent->setEnabled(m_current != nullptr);
     m_aPaste->setEnabled(!m_clipboard.empty());
 }
@@ -423,12 +414,6 @@ QList<int> TForm_Sequence::selectionIndices() const
     return SequenceRules::selectionIndices(*m_seq);
 }
 
-void TForm_Sequence::refreshNeighbours()
-{
-    m_next = m_seq->NextAfterSelection();
-    m_previous = m_seq->PreviousBeforeSelection();
-}
-
 void TForm_Sequence::setSelection(const QList<int> &selection)
 {
     m_seq->ClearSelection();
@@ -437,7 +422,6 @@ void TForm_Sequence::setSelection(const QList<int> &selection)
             m_seq->Select(index);
     }
     m_seq->SortSelection();
-    refreshNeighbours();
 }
 
 void TForm_Sequence::selectGroup(int index)
@@ -456,7 +440,6 @@ void TForm_Sequence::selectGroup(int index)
     for (int member : SequenceRules::group(*m_seq, index))
         m_seq->Select(member);
     m_seq->SortSelection();
-    refreshNeighbours();
     m_grid->update();
 }
 
@@ -501,16 +484,27 @@ void TForm_Sequence::conflictMessage()
 
 // --- clicks, drags and drops ---------------------------------------------------------------------
 
-void TForm_Sequence::addEffect(const TEffect &effect, const QString &text, bool clearSelection)
+void TForm_Sequence::addEffect(const TEffect &effect, const QList<int> &before, const QString &text,
+                               bool clearSelection)
 {
-    const QList<int> before = selectionIndices();
-    if (clearSelection)
-        m_seq->ClearSelection();
+    // What stays selected beside the new effect: nothing, or (Ctrl) all but its own slot's.
+    QList<int> after;
+    if (!clearSelection) {
+        for (int index : selectionIndices()) {
+            if (m_seq->Effect(index)->device() != effect.device())
+                after << index;
+        }
+    }
     const int index = m_seq->Effects().Count() + 1;
-    m_undo->push(new AddEffects(*this, text, {EffectRecord::of(effect)}, before, {index}));
+    after << index;
+    m_undo->push(new AddEffects(*this, text, {EffectRecord::of(effect)}, before, after));
     m_current = m_seq->Effect(index);
     m_grab = 0;
-    selectGroup(index);
+    // The new effect is selected already; so are the rest of its group.
+    for (int member : SequenceRules::group(*m_seq, index))
+        m_seq->Select(member);
+    m_seq->SortSelection();
+    m_grid->update();
     updateButtons();
 }
 
@@ -518,6 +512,8 @@ void TForm_Sequence::TimelineClick(int column, int row, Qt::KeyboardModifiers mo
 {
     if (m_skipClick || column < 1 || row < 0 || row >= SlotCount)
         return;
+    endGesture();
+    m_gestureBroken = false;
     m_mouseDown = true;
     const int tick = column - 1;
     const int slot = row + 1;
@@ -532,9 +528,9 @@ void TForm_Sequence::TimelineClick(int column, int row, Qt::KeyboardModifiers mo
             selectGroup(index);
         }
     } else {
+        const QList<int> before = selectionIndices();
         if (!keep)
             m_seq->ClearSelection();
-        refreshNeighbours();
         TEffect created;
         created.setDeviceType(deviceType(slot));
         created.setDevice(slot);
@@ -544,7 +540,7 @@ void TForm_Sequence::TimelineClick(int column, int row, Qt::KeyboardModifiers mo
             m_grid->update();
             conflictMessage();
         } else {
-            addEffect(created, QStringLiteral("New Effect"), false);
+            addEffect(created, before, QStringLiteral("New Effect"), !keep);
         }
     }
     updateButtons();
@@ -553,30 +549,19 @@ void TForm_Sequence::TimelineClick(int column, int row, Qt::KeyboardModifiers mo
 
 void TForm_Sequence::TimelineDrag(int column)
 {
-    if (!m_mouseDown || m_seq->Effects().Count() == 0 || m_seq->Selection().Count() == 0)
+    if (!m_mouseDown || m_gestureBroken || m_seq->Effects().Count() == 0 ||
+        m_seq->Selection().Count() == 0)
         return;
     const int current = m_seq->SelectionStart();
-    const int duration = m_seq->SelectionDuration();
-    const bool holding = m_seq->SelectionHolding();
-    const qint64 end = qint64(m_seq->Duration()) * 10;
+    const SequenceRules::StartRange range = SequenceRules::selectionStartRange(*m_seq);
     qint64 start = qint64(column) - m_grab - 1;
-    qint64 previousEnd = std::numeric_limits<qint64>::min();
-    if (const TEffect *p = m_seq->Effect(m_previous)) {
-        previousEnd = endOf(*p);
-        if (start < previousEnd)
-            start = previousEnd;
-    }
-    qint64 nextStart = std::numeric_limits<qint64>::max();
-    if (const TEffect *n = m_seq->Effect(m_next)) {
-        nextStart = n->startTime();
-        if (start + duration >= nextStart)
-            start = nextStart - duration;
-    }
-    start = holding ? qMin(start, end - 10) : qMin(start, end - duration);
+    start = qMax(start, range.earliest);
+    start = qMin(start, range.latest);
+    start = qMin(start, range.lastInSequence);
     start = qMax<qint64>(start, 0);
-    // A gap narrower than the selection: the clamps above would push it into a neighbour, so it
-    // stays where it is.
-    if (start < previousEnd || (!holding && start + duration > nextStart))
+    // A gap narrower than a member: the clamps above would push it into a neighbour, so the
+    // selection stays where it is.
+    if (start < range.earliest || start > range.latest)
         start = current;
     if (start == current)
         return;
@@ -592,21 +577,14 @@ void TForm_Sequence::TimelineDrag(int column)
 void TForm_Sequence::TimelineStretch(int column)
 {
     const int index = currentEffect();
-    if (index == 0 || m_current->IsHolding())
+    if (index == 0 || m_gestureBroken || m_current->IsHolding())
         return;
     const int start = m_current->startTime();
     const int tick = column - 1;
-    qint64 n = qint64(tick) - start + 1;
-    if (n < SequenceRules::MinDuration) {
-        n = SequenceRules::MinDuration;
-    } else if (n != m_current->duration()) {
-        if (const TEffect *next = m_seq->Effect(m_next)) {
-            if (qint64(tick) + 1 >= next->startTime())
-                n = qint64(next->startTime()) - start;
-        }
-    }
-    // Neither past the end of the sequence nor onto the holding marker.
-    n = qMin<qint64>(n, qint64(m_seq->Duration()) * 10 - start);
+    qint64 n = qMax<qint64>(qint64(tick) - start + 1, SequenceRules::MinDuration);
+    // Every member stops at the next effect of its own slot and at the end of the sequence, and
+    // none reaches the holding marker.
+    n = qMin(n, SequenceRules::selectionDurationLimit(*m_seq));
     n = qBound(qint64(1), n, qint64(SequenceRules::MaxTimedDuration));
     m_grab = tick - start;
     if (n == m_current->duration())
@@ -624,6 +602,16 @@ void TForm_Sequence::TimelineRelease()
 {
     m_mouseDown = false;
     m_skipClick = false;
+    m_gestureBroken = false;
+    commitGesture();
+}
+
+void TForm_Sequence::endGesture()
+{
+    // The rest of the gesture, until the button goes up, moves nothing.
+    if (m_mouseDown || !m_gesture.isEmpty())
+        m_gestureBroken = true;
+    m_mouseDown = false;
     commitGesture();
 }
 
@@ -660,6 +648,7 @@ void TForm_Sequence::DropFromPalette(int item, int column, int row)
 {
     if (item < 0 || item >= m_palette->Count() || column < 1 || row < 0 || row >= SlotCount)
         return;
+    endGesture();
     TEffect copy;
     copy.Assign(*m_palette->Items(item));
     copy.setDeviceType(deviceType(row + 1));
@@ -676,13 +665,14 @@ void TForm_Sequence::DropFromPalette(int item, int column, int row)
         info(QStringLiteral("Paste out of range"));
         return;
     }
-    addEffect(copy, QStringLiteral("Drop Effect"), true);
+    addEffect(copy, selectionIndices(), QStringLiteral("Drop Effect"), true);
 }
 
 // --- group commands ------------------------------------------------------------------------------
 
 void TForm_Sequence::ExtendEffect()
 {
+    endGesture();
     m_seq->SortSelection();
     const QList<int> sel = selectionIndices();
     if (sel.isEmpty())
@@ -714,6 +704,7 @@ void TForm_Sequence::ExtendEffect()
 
 void TForm_Sequence::SplitEffect()
 {
+    endGesture();
     const QList<int> sel = selectionIndices();
     if (sel.isEmpty())
         return;
@@ -731,6 +722,7 @@ void TForm_Sequence::SplitEffect()
 
 void TForm_Sequence::EraseEffect()
 {
+    endGesture();
     const QList<int> sel = selectionIndices();
     if (sel.isEmpty())
         return;
@@ -747,6 +739,7 @@ void TForm_Sequence::EraseEffect()
 
 void TForm_Sequence::EraseAllEffects()
 {
+    endGesture();
     QList<int> all;
     for (int i = 1; i <= m_seq->Effects().Count(); ++i)
         all << i;
@@ -786,6 +779,7 @@ void TForm_Sequence::Cut()
 
 void TForm_Sequence::Paste()
 {
+    endGesture();
     const int current = currentEffect();
     if (current == 0 || m_clipboard.empty())
         return;
@@ -863,6 +857,7 @@ void TForm_Sequence::CopySequence()
 
 void TForm_Sequence::PasteSequence()
 {
+    endGesture();
     if (!m_copiedSequence)
         return;
     // The copied timeline replaces this one (this sequence keeps its name and file).
@@ -888,8 +883,10 @@ void TForm_Sequence::PasteSequence()
 
 void TForm_Sequence::SetSequenceDuration(int seconds)
 {
+    endGesture();
+    // No effect may end up beyond the end, a holding one included.
     const bool fits = seconds > 0 && seconds <= SequenceRules::MaxSequenceSeconds &&
-                      qint64(m_seq->EndTime()) < qint64(seconds) * 10;
+                      SequenceRules::lastTenthUsed(*m_seq) < qint64(seconds) * 10;
     if (!fits || seconds == m_seq->Duration()) {
         const QSignalBlocker block(m_spDuration);
         m_spDuration->setValue(m_seq->Duration());
@@ -907,12 +904,18 @@ int TForm_Sequence::runEditor(int mode, TEffect &effect)
 
 void TForm_Sequence::TimelineDblClick(int row)
 {
+    endGesture();
     m_skipClick = true;
-    m_mouseDown = false;
-    m_gesture.clear();
     const QList<int> sel = selectionIndices();
     if (sel.isEmpty())
         return;
+    // Each member keeps its own family: one edit cannot hold the kinds of both.
+    for (int index : sel) {
+        if (m_seq->Effect(index)->deviceType() != m_seq->Effect(sel.first())->deviceType()) {
+            info(MixedFamiliesText);
+            return;
+        }
+    }
     int editedIndex = sel.last();
     for (auto it = sel.crbegin(); it != sel.crend(); ++it) {
         if (m_seq->Effect(*it)->device() == row + 1) {
@@ -932,8 +935,9 @@ void TForm_Sequence::TimelineDblClick(int row)
         allActive = allActive && slotActive(slot);
         extended = extended && extendedRivo(slot);
     }
+    // While a sequence plays its runner drives the devices: the edit goes without preview.
     int mode = 2;
-    if (allActive) {
+    if (allActive && !(m_player && m_player->isPlaying())) {
         mode = 3;
         const int firstSlot = m_seq->Effect(sel.first())->device();
         work.setDeviceType(deviceType(firstSlot));
@@ -1005,6 +1009,7 @@ bool TForm_Sequence::canDiscard()
 
 void TForm_Sequence::NewSequence()
 {
+    endGesture();
     if (!canDiscard())
         return;
     m_undo->clear();
@@ -1016,6 +1021,7 @@ void TForm_Sequence::NewSequence()
 
 void TForm_Sequence::OpenSequence()
 {
+    endGesture();
     if (!canDiscard())
         return;
     const QString folder = QFileInfo(m_seq->FileName()).absolutePath();
@@ -1046,6 +1052,7 @@ void TForm_Sequence::OpenSequence()
 
 bool TForm_Sequence::saveTo(const QString &path)
 {
+    endGesture();
     const QString oldPath = m_seq->FileName();
     m_seq->setFileName(path);
     QString why;
@@ -1055,8 +1062,8 @@ bool TForm_Sequence::saveTo(const QString &path)
         return false;
     }
     m_undo->setClean();
-    if (m_play)
-        UpdatePlayPanel(*m_play, *m_seq);
+    if (m_player)
+        m_player->sequenceSaved(*m_seq);
     return true;
 }
 
@@ -1079,6 +1086,11 @@ void TForm_Sequence::SaveSequenceAs()
                    "seq");
     if (path.isEmpty())
         return;
+    // ".seq" alone would be a file that names no sequence and never loads again.
+    if (QFileInfo(path).completeBaseName().isEmpty()) {
+        error(QStringLiteral("A sequence file needs a name."));
+        return;
+    }
     const QString oldName = m_seq->Name();
     m_seq->setName(QFileInfo(path).completeBaseName());
     if (!saveTo(path)) {
@@ -1086,27 +1098,6 @@ void TForm_Sequence::SaveSequenceAs()
         return;
     }
     m_eSeqName->setText(m_seq->Name());
-}
-
-void TForm_Sequence::UpdatePlayPanel(TForm_play &play, const TSequence &saved)
-{
-    TPlaylist &list = play.playlist();
-    if (list.Count() == 0)
-        return;
-    if (const TSequence *loaded = play.runner().sequence()) {
-        if (loaded->FileName() == saved.FileName())
-            play.Unload();
-    }
-    for (int i = 0; i < list.Count(); ++i) {
-        if (list.Items(i)->FileName() != saved.FileName())
-            continue;
-        auto copy = std::make_unique<TSequence>();
-        copy->Assign(saved);
-        list.Add(copy.release());
-        list.Move(list.Count() - 1, i);
-        list.Delete(i + 1);
-    }
-    play.refreshPlayList();
 }
 
 // --- palette -------------------------------------------------------------------------------------

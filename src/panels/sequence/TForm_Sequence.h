@@ -26,7 +26,7 @@ class SequenceGrid;
 class ShowParams;
 class TEffectList;
 class TForm_Configuration;
-class TForm_play;
+class SequencePlayer;
 class TNameForm;
 class TSequence;
 
@@ -37,10 +37,10 @@ class TSequence;
 // pasted, and saved as a sequence file. Every change of the timeline is a command on the page's
 // undo stack; saving marks the clean state.
 //
-// Devices: while the page is active (activate() .. deactivate()) it holds the TAKE change events
-// of every mixer and the TAKE and TITA events of every Duna device, so that the effect editor's
-// Take button follows the devices being edited; each of these changes is passed on to the play
-// panel's row.
+// Devices: the page takes no driver event of its own. A sequence may go on playing while this
+// page is shown, and its runner must keep hearing every device; so the runner holds the TAKE
+// (and Duna TITA) events on this page too and the main window passes each of those reports on
+// to DeviceTakeChanged, which keeps the effect editor's Take button on the devices being edited.
 class TForm_Sequence : public QWidget, private SequenceDocument
 {
     Q_OBJECT
@@ -49,9 +49,9 @@ public:
     static constexpr const char *PaletteKey = "Effect list Sequence";
 
     // `configuration` (may be null: every slot an inactive mixer) owns the slots' drivers;
-    // `play` (may be null) is told about saved sequences and device changes.
+    // `player` (may be null) is told about saved sequences.
     TForm_Sequence(TForm_Configuration *configuration, ShowParams &params,
-                   std::function<void()> saveParams, TForm_play *play = nullptr,
+                   std::function<void()> saveParams, SequencePlayer *player = nullptr,
                    QWidget *parent = nullptr);
     ~TForm_Sequence() override;
 
@@ -61,11 +61,12 @@ public:
 
     // Once after start-up: name, duration and grid, an empty page, the remembered palette.
     void Setup();
-    // The page became active: take the drivers' TAKE (and Duna TITA) events and start from what
-    // the devices hold now. deactivate() gives them back.
+    // The page became active: the editor starts from what the devices hold now.
     void activate();
     void deactivate();
     bool isActive() const { return m_active; }
+    // An edit is open with live preview: the page writes to the edited slots' devices.
+    bool previewing() const { return !m_previewSlots.isEmpty(); }
     // The page's menus, for the main window to merge; also shown in the page's own bar.
     QList<QMenu *> menus() const;
     QMenuBar *menuBar() const { return m_menuBar; }
@@ -123,14 +124,10 @@ public:
     void LoadEffectList();
     void SaveEffectList();
 
-    // A TAKE (or Duna TITA) change of a slot.
+    // A TAKE (or Duna TITA) report of a slot.
     void DeviceTakeChanged(int slot);
     // A change in the effect editor during live preview.
     void EditorChanged(TEditEffectForm::Notify what);
-
-    // After a save: the play panel forgets an older copy of the sequence it has loaded and
-    // every playlist entry of the same file becomes a copy of the saved sequence.
-    static void UpdatePlayPanel(TForm_play &play, const TSequence &saved);
 
 private:
     void buildUi();
@@ -139,7 +136,6 @@ private:
     void ResetPage();
     void showSequence();
     void updateButtons();
-    void refreshNeighbours();
     void selectGroup(int index);
     void setSelection(const QList<int> &selection);
     QList<int> selectionIndices() const;
@@ -155,8 +151,13 @@ private:
     QStringList dunaNames() const;
     bool taking(int slot) const;
     bool loadPalette(const QString &path);
-    void addEffect(const TEffect &effect, const QString &text, bool clearSelection);
+    // Adds `effect` as one undo step that restores `before`; the selection keeps its members on
+    // other slots unless `clearSelection`.
+    void addEffect(const TEffect &effect, const QList<int> &before, const QString &text,
+                   bool clearSelection);
     void commitGesture();
+    // Ends a drag or stretch under way (as one undo step) before a command changes the timeline.
+    void endGesture();
     bool saveTo(const QString &path);
     void storePaletteKey();
     void refreshPalette();
@@ -170,7 +171,7 @@ private:
     QPointer<TForm_Configuration> m_config;
     ShowParams &m_params;
     std::function<void()> m_saveParams;
-    TForm_play *m_play;
+    SequencePlayer *m_player;
     std::unique_ptr<TSequence> m_seq;
     std::unique_ptr<TEffectList> m_palette;
     std::vector<std::unique_ptr<TEffect>> m_clipboard;
@@ -179,10 +180,9 @@ private:
 
     const TEffect *m_current = nullptr;
     int m_grab = 0;
-    int m_next = 0;
-    int m_previous = 0;
     bool m_mouseDown = false;
     bool m_skipClick = false;
+    bool m_gestureBroken = false; // a command ended the gesture before the button went up
     bool m_active = false;
     // The drag or stretch in progress: the selected effects as they were at the press.
     QList<ModifyEffects::Change> m_gesture;

@@ -1,7 +1,5 @@
-# The sequence editor page and the timeline drawing it shares with the play page.
+# The sequence editor page.
 target_sources(scenora_panels PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/TimelineView.h ${CMAKE_CURRENT_LIST_DIR}/TimelineView.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SequenceRules.h ${CMAKE_CURRENT_LIST_DIR}/SequenceRules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SequenceCommands.h ${CMAKE_CURRENT_LIST_DIR}/SequenceCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SequenceGrid.h ${CMAKE_CURRENT_LIST_DIR}/SequenceGrid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TForm_Sequence.h ${CMAKE_CURRENT_LIST_DIR}/TForm_Sequence.cpp

@@ -1,7 +1,7 @@
 #include "panels/show/PlayPanelTimeline.h"
 
 #include "panels/effects/TEditEffectForm.h"
-#include "panels/sequence/SequenceRules.h"
+#include "panels/timeline/SequenceRules.h"
 #include "show/TEffect.h"
 #include "show/TSequence.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/sequence/TimelineView.h"
+#include "panels/timeline/TimelineView.h"
 
 #include <QList>
 #include <QStringList>

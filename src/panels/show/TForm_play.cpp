@@ -80,6 +80,7 @@ TForm_play::~TForm_play()
     m_runner->OnReset = nullptr;
     m_runner->OnSlotChanged = nullptr;
     m_runner->OnWarning = nullptr;
+    m_runner->OnTakeReported = nullptr;
     m_runner->detachDevices();
     m_server->OnError = nullptr;
     m_osc->OnError = nullptr;
@@ -503,6 +504,30 @@ void TForm_play::refreshPlayList()
 {
     const int loaded = m_runner->sequence() ? m_runner->loadedPosition() : -1;
     m_list->setLines(m_playlist.Lines(), loaded);
+}
+
+void TForm_play::sequenceSaved(const TSequence &saved)
+{
+    if (m_playlist.Count() == 0)
+        return;
+    if (const TSequence *loaded = m_runner->sequence()) {
+        if (loaded->FileName() == saved.FileName())
+            Unload();
+    }
+    int replaced = -1;
+    for (int i = 0; i < m_playlist.Count(); ++i) {
+        if (m_playlist.Items(i)->FileName() != saved.FileName())
+            continue;
+        auto copy = std::make_unique<TSequence>();
+        copy->Assign(saved);
+        m_playlist.Add(copy.release());
+        m_playlist.Move(m_playlist.Count() - 1, i);
+        m_playlist.Delete(i + 1);
+        replaced = i;
+    }
+    refreshPlayList();
+    if (replaced >= 0)
+        m_list->setCurrentRow(replaced);
 }
 
 void TForm_play::error(const QString &text)

@@ -4,6 +4,7 @@
 #include "show/play/OscPlayServer.h"
 #include "show/play/PlayCommands.h"
 #include "show/play/RemotePlayServer.h"
+#include "show/play/SequencePlayer.h"
 #include "show/play/SequenceRunner.h"
 
 #include <QList>
@@ -33,7 +34,7 @@ class TForm_Configuration;
 // The "Play" page: runs the show from a playlist. It owns the sequence runner, which does the
 // timing against the devices, and the remote play server, and wires both to its controls: the
 // player group, the playlist, the per-slot state rows and the timeline of the loaded sequence.
-class TForm_play : public QWidget
+class TForm_play : public QWidget, public SequencePlayer
 {
     Q_OBJECT
 public:
@@ -62,16 +63,17 @@ public:
     void stopAndReset() { Unload(); }
     void RefreshRow(int n);
     void RefreshAllRows();
-    bool isPlaying() const { return m_runner->playing(); }
+    bool isPlaying() const override { return m_runner->playing(); }
     void renameSelector(int n, const QString &name);
 
     SequenceRunner &runner() { return *m_runner; }
     RemotePlayServer &server() { return *m_server; }
     OscPlayServer &oscServer() { return *m_osc; }
-    const PlayCommands &commands() const { return m_commands; }
+    PlayCommands &commands() { return m_commands; }
     TPlaylist &playlist() { return m_playlist; }
-    // After the playlist was changed from outside (the sequence editor replacing an entry).
+    // After the playlist was changed from outside.
     void refreshPlayList();
+    void sequenceSaved(const TSequence &saved) override;
 
     // The panel's menus, for the main window to merge; also shown in the panel's own bar.
     QList<QMenu *> menus() const;

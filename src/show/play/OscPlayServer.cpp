@@ -172,15 +172,16 @@ void OscPlayServer::addMethods()
 void OscPlayServer::request(Request request, void *message, int argument)
 {
     noteSender(message);
+    bool done = true;
     switch (request) {
     case Request::Play:
-        m_commands.play(1);
+        done = m_commands.play(1);
         break;
     case Request::Stop:
         m_commands.play(0);
         break;
     case Request::Load:
-        m_commands.load(argument);
+        done = m_commands.load(argument);
         break;
     case Request::State:
         notifyPlay(m_commands.playing());
@@ -190,6 +191,9 @@ void OscPlayServer::request(Request request, void *message, int argument)
             notifyLoad(*position);
         break;
     }
+    if (!done)
+        ignored(QStringLiteral("%1 while another page drives the devices")
+                    .arg(request == Request::Play ? u"play" : u"load"));
 }
 
 void OscPlayServer::close()

@@ -1,21 +1,27 @@
 #include "PlayCommands.h"
 
-void PlayCommands::play(int argument) const
+bool PlayCommands::play(int argument) const
 {
     if (argument > 0) {
+        if (devicesBusy())
+            return false;
         if (!playing() && loaded() && OnPlay)
             OnPlay();
     } else if (playing() && OnStop) {
         OnStop();
     }
+    return true;
 }
 
-void PlayCommands::load(int entry) const
+bool PlayCommands::load(int entry) const
 {
+    if (devicesBusy())
+        return false;
     if (entry < 1 || entry > entryCount())
-        return;
+        return true;
     if (OnSelectEntry)
         OnSelectEntry(entry);
     if (!playing() && loaded() != entry && OnLoadEntry)
         OnLoadEntry(entry);
+    return true;
 }

@@ -21,6 +21,9 @@ public:
     std::function<std::optional<int>()> LoadedEntry;
     // Number of playlist entries.
     std::function<int()> EntryCount;
+    // True while the devices are driven from elsewhere than the play panel (another page, or
+    // an edit previewing on them): a sequence must not start or load then.
+    std::function<bool()> DevicesBusy;
 
     // --- What they tell the play panel to do ---------------------------------------------------
     // Start the loaded sequence as a start from the timer does: without the busy-device
@@ -36,13 +39,16 @@ public:
 
     // --- The commands ---------------------------------------------------------------------------
     // `argument` > 0 starts the loaded sequence when it is not playing; <= 0 stops it when
-    // playing. Anything else does nothing.
-    void play(int argument) const;
+    // playing. Anything else does nothing. False, and nothing done, when a start is asked for
+    // while the devices are busy.
+    bool play(int argument) const;
     // Selects entry `entry` (from 1) and, when not playing and it is not the loaded entry,
-    // loads it; an entry outside the playlist does nothing.
-    void load(int entry) const;
+    // loads it; an entry outside the playlist does nothing. False, and nothing done, while the
+    // devices are busy.
+    bool load(int entry) const;
 
     bool playing() const { return IsPlaying ? IsPlaying() : false; }
     std::optional<int> loaded() const { return LoadedEntry ? LoadedEntry() : std::optional<int>(); }
     int entryCount() const { return EntryCount ? EntryCount() : 0; }
+    bool devicesBusy() const { return DevicesBusy && DevicesBusy(); }
 };

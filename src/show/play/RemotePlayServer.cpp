@@ -231,14 +231,15 @@ void RemotePlayServer::handleRequest(QByteArrayView line)
     }
 
     if (command == 'P') {
-        if (argument)
-            m_commands.play(*argument);
-        else
+        if (!argument)
             send(m_commands.playing() ? "PLAY1" : "PLAY0");
+        else if (!m_commands.play(*argument))
+            send("ERROR0");
         return;
     }
     if (argument) {
-        m_commands.load(*argument);
+        if (!m_commands.load(*argument))
+            send("ERROR0");
         return;
     }
     if (const std::optional<int> position = m_commands.loaded())

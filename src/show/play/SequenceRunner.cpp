@@ -656,6 +656,8 @@ void SequenceRunner::rivoChanged(int slot, int reg)
     }
     if (OnSlotChanged)
         OnSlotChanged(slot);
+    if (reg == Rivo::TAKE && OnTakeReported)
+        OnTakeReported(slot);
 }
 
 void SequenceRunner::dunaChanged(int slot, int reg)
@@ -675,6 +677,8 @@ void SequenceRunner::dunaChanged(int slot, int reg)
     }
     if (OnSlotChanged)
         OnSlotChanged(slot);
+    if ((reg == Duna::TAKE || reg == Duna::TITA) && OnTakeReported)
+        OnTakeReported(slot);
 }
 
 void SequenceRunner::attachDevices()

@@ -75,6 +75,9 @@ public:
     std::function<void()> OnReset;                      // ready to play from 0: name, duration
     std::function<void(int slot)> OnSlotChanged;        // slot state, effect or device row
     std::function<void(const QString &text)> OnWarning; // a warning for the operator
+    // A slot's TAKE (Duna: TAKE or TITA) was reported. The runner holds these events on the
+    // Sequence page as well, so the sequence editor learns of them from here (see attachDevices).
+    std::function<void(int slot)> OnTakeReported;
 
     // --- state ---------------------------------------------------------------------------------
     TSequence *sequence() const { return m_sequence; }
@@ -139,7 +142,9 @@ public:
 
     // --- device events -------------------------------------------------------------------------
     // Hooks the change events of every slot's driver to the runner and refreshes every row;
-    // detachDevices clears them again.
+    // detachDevices clears them again. The runner holds them on every page a sequence may play
+    // under, so a run goes on whichever of those pages is shown; a page there that only shows
+    // a device's state reads it through the runner's callbacks rather than taking an event.
     void attachDevices();
     void detachDevices();
     // The handlers attachDevices installs, public so that a page change can replay them.

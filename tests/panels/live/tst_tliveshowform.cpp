@@ -41,6 +41,13 @@ private Q_SLOTS:
     void storingAScreenEffect_data();
     void storingAScreenEffect();
     void boxCommandsOnEffectListFiles();
+    void wallChangesRebuildTheScreens_data();
+    void wallChangesRebuildTheScreens();
+    void foreignOrDamagedEffectsAreRefused_data();
+    void foreignOrDamagedEffectsAreRefused();
+    void cutRemainsOnAirAreNotRewritten();
+    void cancelledLiveEditRestoresTheDevices();
+    void boxItemsOpenOnDoubleClickOnly();
 };
 
 namespace {
@@ -497,6 +504,12 @@ void tst_TLiveShowForm::mainAndPreviewButtons()
     QVERIFY(frameTake->disagreement());
     rig.device(2)->receive(report(ICHM, 3));
     QVERIFY(!frameMain->disagreement());
+
+    // With nothing selected there is nothing to disagree.
+    rig.screen()->pressCell(0, Qt::ControlModifier);
+    rig.screen()->pressCell(1, Qt::ControlModifier);
+    QCOMPARE(rig.selectedSlots(), QList<int>{});
+    QVERIFY(!frameTake->disagreement());
 }
 
 // Double click opens the editor on the group; each change goes at once to every member, and
@@ -633,9 +646,18 @@ void tst_TLiveShowForm::boxCommandsOnEffectListFiles()
     rig.live->action(QStringLiteral("MDeleteEffect"))->trigger();
     QCOMPARE(box->count(), 1);
 
-    rig.prompts.fileNames.push_back(saved);
+    // Changes not saved are asked about: kept, nothing is loaded; given up, the file loads.
+    const QString unsaved =
+        QStringLiteral("The effect list has changes that are not saved. Discard them?");
+    rig.prompts.answers = {false, true};
+    rig.prompts.fileNames.push_back(saved); // asked for only once the changes may go
     rig.live->action(QStringLiteral("MLoadEffectList"))->trigger();
+    QCOMPARE(box->count(), 1);
+    rig.live->action(QStringLiteral("MLoadEffectList"))->trigger();
+    QCOMPARE(rig.prompts.messages.mid(rig.prompts.messages.size() - 2),
+             (QStringList{unsaved, unsaved}));
     QCOMPARE(box->count(), 2);
+    QVERIFY(rig.live->canDiscard()); // just loaded
     QCOMPARE(box->Effect(0)->name(), first);
     QCOMPARE(box->Effect(1)->name(), second);
 
@@ -647,8 +669,9 @@ void tst_TLiveShowForm::boxCommandsOnEffectListFiles()
     rig.prompts.fileNames.push_back(damaged);
     rig.live->action(QStringLiteral("MLoadEffectList"))->trigger();
     QCOMPARE(rig.prompts.errors, QStringList{damaged + QStringLiteral(" Not a valid effect file")});
-    QCOMPARE(box->count(), 0);
-    QVERIFY(!rig.live->action(QStringLiteral("MRenameEffect"))->isVisible());
+    QCOMPARE(box->count(), 2); // the box stays as it was
+    QCOMPARE(box->Effect(1)->name(), second);
+    QCOMPARE(box->FileName(), saved);
     ShowParams after(rig.dir.path());
     QVERIFY(after.OpenShowParams());
     QCOMPARE(after.LiveShowListSequence(), saved); // a failed load keeps the remembered list
@@ -658,6 +681,144 @@ void tst_TLiveShowForm::boxCommandsOnEffectListFiles()
     next.params.StoreShowParam(QLatin1String(TLiveShowForm::ListKey), saved);
     next.live->Setup();
     QCOMPARE(next.box()->count(), 2);
+}
+
+// A mixer joining or leaving the wall while the page is shown lays the screens out again, so a
+// drop is checked against the wall as it now stands, whether the mixer is selected or not.
+void tst_TLiveShowForm::wallChangesRebuildTheScreens_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("followed by the page") << false;
+    QTest::newRow("selected") << true;
+}
+
+void tst_TLiveShowForm::wallChangesRebuildTheScreens()
+{
+    QFETCH(bool, selected);
+    Rig rig({16, 17});
+    if (selected)
+        rig.screen()->pressCell(1, Qt::NoModifier);
+    rig.device(2)->receive(report(EDGADR, 0) + report(EDGTYPE, 1));
+    QCOMPARE(rig.screen()->EdgeAddress(1), 0);
+    QCOMPARE(rig.screen()->Orientation(), 1);
+    rig.drop(0, Effects::Cut, 0);
+    QCOMPARE(rig.prompts.messages, QStringList{LiveShowRules::badGroupMessage()});
+    QCOMPARE(rig.sent, QStringList());
+
+    rig.device(2)->receive(report(EDGADR, 17)); // back in the wall
+    rig.drop(0, Effects::Cut, 0);
+    QCOMPARE(rig.sentWith({EFFADR}), (QStringList{"1:16eP", "2:17eP"}));
+}
+
+void tst_TLiveShowForm::foreignOrDamagedEffectsAreRefused_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("effectAdress");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a Duna-Range effect") << int(Effects::Duna) << 0
+                                         << "Effect 'FX' is a Duna-Range effect";
+    QTest::newRow("a negative span") << int(Effects::Rivo) << -16
+                                     << "Effect 'FX' has no valid screen span";
+}
+
+void tst_TLiveShowForm::foreignOrDamagedEffectsAreRefused()
+{
+    QFETCH(int, family);
+    QFETCH(int, effectAdress);
+    QFETCH(QString, message);
+    Rig rig({16, 17});
+    auto effect = rig.effect(Effects::Pip, effectAdress, QStringLiteral("FX"));
+    effect->setDeviceType(family);
+    rig.watch();
+    rig.live->DropOnScreen(0, *effect);
+    QCOMPARE(rig.prompts.messages, QStringList{message});
+    QCOMPARE(rig.sent, QStringList());
+    QCOMPARE(rig.screenNames(), (QStringList{NoEffect, NoEffect}));
+}
+
+// The screens a drop resets to the placeholder are written too: a mixer among them that is on
+// air refuses the drop like one of the drop's own screens.
+void tst_TLiveShowForm::cutRemainsOnAirAreNotRewritten()
+{
+    Rig rig({48, 49, 50, 51});
+    rig.drop(0, Effects::Pip, 48, QStringLiteral("A"));
+    rig.echo();
+    rig.device(4)->receive(report(TAKE, 1));
+    rig.drop(0, Effects::Pip, 16, QStringLiteral("B"));
+    QCOMPARE(rig.prompts.messages, QStringList{"Device 'Device 4' is taking an effect"});
+    QCOMPARE(rig.sent, QStringList());
+    QCOMPARE(rig.screenNames(), (QStringList{"A", "A", "A", "A"}));
+}
+
+// Cancel writes back every register the edit touched, whatever the driver holds (the echo of a
+// change may not have come yet), and undoes a Take pressed just before closing. The editor's
+// take state does not outlive the edit.
+void tst_TLiveShowForm::cancelledLiveEditRestoresTheDevices()
+{
+    Rig rig({0});
+    rig.drop(0, Effects::Fading, 0, QStringLiteral("Fade"));
+    rig.echo();
+    const int duration = rig.screen()->Effect(0)->duration();
+    QVERIFY(duration != 25);
+    rig.watch();
+    QStringList whileOpen;
+    rig.prompts.dialogs.push_back([&](QDialog *d) {
+        auto *editor = static_cast<TEditEffectForm *>(d);
+        editor->findChild<QScrollBar *>(QStringLiteral("SBDuration"))->setValue(25);
+        editor->SBTakeClick();
+        whileOpen = rig.sent;
+        rig.sent.clear();
+        editor->BCancelClick(); // before the mixer reported either
+        return int(QDialog::Rejected);
+    });
+    rig.screen()->doubleClickCell(0);
+    QCOMPARE(whileOpen, (QStringList{"1:25eD", "1:1G"}));
+    QCOMPARE(rig.sentWith({EFFDUR, TAKE}),
+             (QStringList{QStringLiteral("1:%1eD").arg(duration), "1:0G"}));
+    QCOMPARE(rig.screen()->Effect(0)->duration(), duration);
+
+    // An edit that ends while the mixer takes: the next box edit starts without the take.
+    bool tookInEditor = false;
+    rig.prompts.dialogs.push_back([&](QDialog *d) {
+        auto *editor = static_cast<TEditEffectForm *>(d);
+        rig.device(1)->receive(report(TAKE, 1));
+        tookInEditor = editor->TAKE();
+        editor->BOkClick();
+        return int(QDialog::Accepted);
+    });
+    rig.screen()->doubleClickCell(0);
+    QVERIFY(tookInEditor);
+    bool take = true;
+    rig.box()->AddEffect(rig.effect(Effects::Cut, 0, QStringLiteral("Cut")));
+    rig.prompts.dialogs.push_back([&](QDialog *d) {
+        take = static_cast<TEditEffectForm *>(d)->TAKE();
+        return int(QDialog::Rejected);
+    });
+    rig.live->BoxDblClick(0);
+    QVERIFY(!take);
+}
+
+// Enter on a box item (which activates it) does not open the editor; a double click does.
+void tst_TLiveShowForm::boxItemsOpenOnDoubleClickOnly()
+{
+    Rig rig({0});
+    rig.box()->AddEffect(rig.effect(Effects::Cut, 0, QStringLiteral("Cut")));
+    int opened = 0;
+    for (int i = 0; i < 2; ++i) {
+        rig.prompts.dialogs.push_back([&](QDialog *) {
+            ++opened;
+            return int(QDialog::Rejected);
+        });
+    }
+    rig.live->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.live.get()));
+    rig.box()->setCurrentRow(0);
+    QTest::keyClick(rig.box(), Qt::Key_Return);
+    QCOMPARE(opened, 0);
+    const QPoint at = rig.box()->visualItemRect(rig.box()->item(0)).center();
+    QTest::mouseClick(rig.box()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rig.box()->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(opened, 1);
 }
 
 QTEST_MAIN(tst_TLiveShowForm)

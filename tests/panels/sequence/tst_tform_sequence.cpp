@@ -2,7 +2,7 @@
 #include "panels/config/TForm_Configuration.h"
 #include "panels/effects/TEditEffectForm.h"
 #include "panels/sequence/SequenceGrid.h"
-#include "panels/sequence/SequenceRules.h"
+#include "panels/timeline/SequenceRules.h"
 #include "panels/sequence/TForm_Sequence.h"
 #include "panels/show/PlayPanelTimeline.h"
 #include "show/ShowParams.h"
@@ -11,6 +11,7 @@
 #include "show/TSequence.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QFile>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,6 +33,11 @@ private Q_SLOTS:
     void clickCreatesOrRefuses();
     void editsRoundTripAndUndo_data();
     void editsRoundTripAndUndo();
+    void commandsDuringAGesture_data();
+    void commandsDuringAGesture();
+    void selectionMovesKeepEveryMemberClear_data();
+    void selectionMovesKeepEveryMemberClear();
+    void ctrlClickOnAnEmptyCellKeepsTheSelection();
     void extendRefusesBadGroups_data();
     void extendRefusesBadGroups();
     void copyPasteAcrossSlots_data();
@@ -43,7 +49,8 @@ private Q_SLOTS:
     void livePreviewWritesChangedRegistersAndCancelRestores();
     void damagedFilesKeepThePage();
     void unsavedChangesAreAskedFor();
-    void takeEventsFollowThePage();
+    void refusedEditsAndSaves();
+    void eraseActsOnThePaletteItHasTheFocus();
     void playTimelineSelectsGroupsAndViews();
 };
 
@@ -354,6 +361,100 @@ void tst_TForm_Sequence::editsRoundTripAndUndo()
     QCOMPARE(describe(rig.seq()), expected);
 }
 
+// Undo, Del or Ctrl+X while the button still drags an effect just made: the move so far becomes
+// its own step first, the rest of the drag moves nothing, and undoing everything gives back the
+// saved file.
+void tst_TForm_Sequence::commandsDuringAGesture_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("undo") << "MUndo" << QStringList{"1:0+10@0", "1:30+10@0", "3:0+10@0"};
+    QTest::newRow("erase") << "MErase" << QStringList{"1:0+10@0", "1:30+10@0"};
+    QTest::newRow("cut") << "MCut" << QStringList{"1:0+10@0", "1:30+10@0"};
+}
+
+void tst_TForm_Sequence::commandsDuringAGesture()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, expected);
+    Rig rig;
+    rig.place({makeEffect(1, 0), makeEffect(1, 30)});
+    const QByteArray saved = rig.saveAs("before.seq");
+    rig.page->TimelineClick(1, 2); // a new effect on slot 3, the button still down
+    rig.page->TimelineDrag(11);
+    rig.page->TimelineDrag(21);
+    QCOMPARE(rig.seq().Effect(3)->startTime(), 20);
+    rig.page->action(action)->trigger();
+    rig.page->TimelineDrag(41);
+    rig.page->TimelineRelease();
+    QCOMPARE(describe(rig.seq()), expected);
+    QVERIFY(rig.prompts.messages.isEmpty());
+    QCOMPARE(rig.undoAllAndSave("before.seq"), saved);
+}
+
+// A Ctrl-built selection moves and stretches with each member kept clear of its own slot's
+// neighbours. Slot 2: 0..9; slot 3: 0..29 and 50..59; slot 4: 20..29 and 40..49.
+void tst_TForm_Sequence::selectionMovesKeepEveryMemberClear_data()
+{
+    QTest::addColumn<QList<int>>("clicks"); // column, row pairs, Ctrl from the second on
+    QTest::addColumn<int>("dragTo");        // 0: none
+    QTest::addColumn<int>("stretchTo");     // 0: none
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("drag: the longer member stops before its own neighbour")
+        << QList<int>{1, 1, 1, 2} << 26 << 0
+        << QStringList{"2:20+10@0", "3:20+30@0", "3:50+10@0", "4:20+10@0", "4:40+10@0"};
+    QTest::newRow("drag: the later member stops at its own neighbour")
+        << QList<int>{1, 1, 21, 3} << 36 << 0
+        << QStringList{"2:30+10@0", "3:0+30@0", "3:50+10@0", "4:30+10@0", "4:40+10@0"};
+    QTest::newRow("stretch: the later member stops at its own neighbour")
+        << QList<int>{21, 3, 1, 1} << 0 << 40
+        << QStringList{"2:0+20@0", "3:0+30@0", "3:50+10@0", "4:20+20@0", "4:40+10@0"};
+}
+
+void tst_TForm_Sequence::selectionMovesKeepEveryMemberClear()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(int, dragTo);
+    QFETCH(int, stretchTo);
+    QFETCH(QStringList, expected);
+    Rig rig;
+    rig.place({makeEffect(2, 0), makeEffect(3, 0, 30), makeEffect(3, 50), makeEffect(4, 20),
+               makeEffect(4, 40)});
+    for (qsizetype k = 0; k + 1 < clicks.size(); k += 2)
+        rig.page->TimelineClick(clicks[k], clicks[k + 1], k ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(rig.seq().Selection().Count(), 2);
+    if (dragTo) {
+        for (int c = clicks[clicks.size() - 2]; c <= dragTo; ++c)
+            rig.page->TimelineDrag(c);
+    }
+    rig.page->TimelineRelease();
+    if (stretchTo) {
+        rig.page->TimelineStretch(stretchTo);
+        rig.page->TimelineRelease();
+    }
+    QCOMPARE(describe(rig.seq()), expected);
+}
+
+// Ctrl+click on a free cell adds the new effect to the selection, and undo and redo give back
+// the selection each side of it.
+void tst_TForm_Sequence::ctrlClickOnAnEmptyCellKeepsTheSelection()
+{
+    Rig rig;
+    rig.place({makeEffect(2, 20)});
+    rig.page->TimelineClick(21, 1);
+    rig.page->TimelineRelease();
+    rig.page->TimelineClick(1, 4, Qt::ControlModifier);
+    rig.page->TimelineRelease();
+    QCOMPARE(describe(rig.seq()), (QStringList{"2:20+10@0", "5:0+10@0"}));
+    QVERIFY(rig.seq().IsSelected(1));
+    QVERIFY(rig.seq().IsSelected(2));
+    rig.page->undoStack().undo();
+    QCOMPARE(rig.seq().Selection().Count(), 1);
+    QVERIFY(rig.seq().IsSelected(1));
+    rig.page->undoStack().redo();
+    QCOMPARE(rig.seq().Selection().Count(), 2);
+}
+
 void tst_TForm_Sequence::extendRefusesBadGroups_data()
 {
     QTest::addColumn<QList<int>>("rows");
@@ -492,19 +593,26 @@ void tst_TForm_Sequence::durationBox_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("duration");
+    QTest::addColumn<int>("holdingAt"); // a holding effect on slot 1 from there; -1: none
     // The last effect ends at tenth 59 (50..59).
-    QTest::newRow("longer") << 20 << 20;
-    QTest::newRow("just after the last effect") << 6 << 6;
-    QTest::newRow("below the last effect's end") << 5 << 10;
-    QTest::newRow("zero") << 0 << 10;
+    QTest::newRow("longer") << 20 << 20 << -1;
+    QTest::newRow("just after the last effect") << 6 << 6 << -1;
+    QTest::newRow("below the last effect's end") << 5 << 10 << -1;
+    QTest::newRow("zero") << 0 << 10 << -1;
+    QTest::newRow("below an effect, a holding one elsewhere") << 5 << 10 << 20;
+    QTest::newRow("just after a holding effect's start") << 8 << 8 << 70;
+    QTest::newRow("at a holding effect's start") << 7 << 10 << 70;
 }
 
 void tst_TForm_Sequence::durationBox()
 {
     QFETCH(int, value);
     QFETCH(int, duration);
+    QFETCH(int, holdingAt);
     Rig rig;
     rig.place({makeEffect(3, 50)});
+    if (holdingAt >= 0)
+        rig.place({makeEffect(1, holdingAt, Effects::HoldingDuration)});
     auto *box = rig.page->findChild<QSpinBox *>(QStringLiteral("SpSeqDuration"));
     QVERIFY(box);
     rig.page->SetSequenceDuration(value);
@@ -623,23 +731,58 @@ void tst_TForm_Sequence::unsavedChangesAreAskedFor()
     QCOMPARE(rig.seq().Name(), QStringLiteral("No Name"));
 }
 
-void tst_TForm_Sequence::takeEventsFollowThePage()
+// An edit mixing mixer and Duna effects, and a file name without a name, are refused; the
+// timeline and the file stay as they were.
+void tst_TForm_Sequence::refusedEditsAndSaves()
 {
     Rig rig;
-    TRivo_d *mixer = rig.config->RivoDevice(3);
-    TDuna_d *duna = rig.config->DunaDevice(3);
-    rig.page->activate();
-    QVERIFY(mixer->onChange(Rivo::TAKE).isHeldBy(rig.page.get()));
-    QVERIFY(duna->onChange(Duna::TAKE).isHeldBy(rig.page.get()));
-    QVERIFY(duna->onChange(Duna::TITA).isHeldBy(rig.page.get()));
-    // Another owner took one meanwhile: giving back leaves it alone.
-    int other = 0;
-    mixer->onChange(Rivo::TAKE).take(&other, [](QObject *, int) {});
-    rig.page->deactivate();
-    QVERIFY(mixer->onChange(Rivo::TAKE).isHeldBy(&other));
-    QVERIFY(!duna->onChange(Duna::TAKE));
-    QVERIFY(!duna->onChange(Duna::TITA));
-    mixer->onChange(Rivo::TAKE).release(&other);
+    TEffect *duna = makeEffect(2, 0);
+    duna->setDeviceType(Effects::Duna);
+    rig.place({makeEffect(1, 0), duna});
+    rig.page->TimelineClick(1, 0);
+    rig.page->TimelineClick(1, 1, Qt::ControlModifier);
+    rig.page->TimelineRelease();
+    bool opened = false;
+    rig.prompts.dialogs.push_back([&](QDialog *) {
+        opened = true;
+        return int(QDialog::Accepted);
+    });
+    rig.page->TimelineDblClick(1);
+    QVERIFY(!opened);
+    QCOMPARE(rig.prompts.messages,
+             QStringList{"Can only edit effects of the same device family together !"});
+    QCOMPARE(rig.seq().Effect(1)->deviceType(), int(Effects::Rivo));
+    QCOMPARE(rig.seq().Effect(2)->deviceType(), int(Effects::Duna));
+
+    rig.prompts.fileNames.push_back(rig.path(".seq"));
+    rig.page->SaveSequenceAs();
+    QCOMPARE(rig.prompts.errors, QStringList{"A sequence file needs a name."});
+    QVERIFY(!QFile::exists(rig.path(".seq")));
+    QCOMPARE(rig.seq().Name(), QStringLiteral("No Name"));
+    QVERIFY(rig.page->undoStack().isClean());
+}
+
+// Del removes the palette's items while the palette has the focus, with nothing selected on the
+// timeline.
+void tst_TForm_Sequence::eraseActsOnThePaletteItHasTheFocus()
+{
+    Rig rig;
+    auto *item = makeEffect(1, 0);
+    item->setName(QStringLiteral("Fade"));
+    rig.page->palette().Add(item);
+    auto *list = rig.page->findChild<QListWidget *>(QStringLiteral("VisualEffectListBox"));
+    list->addItem(QStringLiteral("Fade"));
+    rig.page->show();
+    rig.page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    list->setCurrentRow(0);
+    QAction *erase = rig.page->action(QStringLiteral("MErase"));
+    QVERIFY(erase->isEnabled());
+    erase->trigger(); // what Del runs
+    QCOMPARE(rig.page->palette().Count(), 0);
+    QCOMPARE(list->count(), 0);
 }
 
 // --- the play page's timeline --------------------------------------------------------------------

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void addAndRemoveSequences();
     void keysLoadPlayAndDelete();
     void dragMovesAnEntry();
+    void savedSequenceReplacesItsEntries();
     void loadAndSavePlaylistDialogs();
     void dunaRowFollowsTheDevice();
     void timelineFollowsTheTime();
@@ -461,6 +462,29 @@ void tst_TForm_play::dragMovesAnEntry()
     QCOMPARE(p.lines(), (QStringList{"1  B   -   2s", "2  C   -   3s", "3  A   -   1s"}));
     QCOMPARE(p.form->runner().loadedPosition(), 2);
     QCOMPARE(p.edit("EPlaySeq")->text(), u"A");
+}
+
+// A sequence saved by the editor replaces every entry of its file in place, the loaded copy is
+// unloaded first, and the replaced entry becomes the selected one.
+void tst_TForm_play::savedSequenceReplacesItsEntries()
+{
+    ScriptedPrompts prompts;
+    Page p;
+    p.params.StoreShowParam("Current PlayList",
+                            p.writePlaylist({p.writeSequence("A", 1), p.writeSequence("B", 2),
+                                             p.writeSequence("C", 3)}));
+    p.form->Setup();
+    p.doubleClick(1); // B loaded
+    p.list()->setCurrentRow(0);
+    TSequence saved;
+    saved.setName(QStringLiteral("B"));
+    saved.setDuration(9);
+    saved.setFileName(p.path(QStringLiteral("B.seq")));
+    p.form->sequenceSaved(saved);
+    QCOMPARE(p.lines(), (QStringList{"1  A   -   1s", "2  B   -   9s", "3  C   -   3s"}));
+    QVERIFY(!p.form->runner().sequence());
+    QCOMPARE(p.list()->currentRow(), 1);
+    QCOMPARE(p.form->playlist().Items(1)->Duration(), 9);
 }
 
 void tst_TForm_play::loadAndSavePlaylistDialogs()

@@ -152,6 +152,7 @@ class tst_OscPlayServer : public QObject
 private Q_SLOTS:
     void commands_data();
     void commands();
+    void busyDevicesIgnoreStartsAndLoads();
     void feedbackGoesToRecentClients();
     void oldestClientMakesRoom();
     void badDatagramsAreIgnored_data();
@@ -219,6 +220,22 @@ void tst_OscPlayServer::commands()
     client->received.removeLast();
     QCOMPARE(client->received, feedback);
     QCOMPARE(rig.osc.ignoredCount(), quint64(0));
+}
+
+// While another page drives the devices a start or a load is ignored with its log line; the
+// state query still answers.
+void tst_OscPlayServer::busyDevicesIgnoreStartsAndLoads()
+{
+    Rig rig;
+    QVERIFY(rig.enable());
+    rig.busy = true;
+    auto client = rig.client();
+    QVERIFY(client->send("/scenora/play"));
+    QVERIFY(client->send("/scenora/load", 2));
+    QVERIFY2(client->fence(1), qPrintable(client->received.join(u", ")));
+    QCOMPARE(client->received, QStringList{"/scenora/playing 0"});
+    QCOMPARE(rig.calls, QStringList{});
+    QCOMPARE(rig.osc.ignoredCount(), quint64(2));
 }
 
 void tst_OscPlayServer::feedbackGoesToRecentClients()

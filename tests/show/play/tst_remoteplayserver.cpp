@@ -153,6 +153,8 @@ class tst_RemotePlayServer : public QObject
 private Q_SLOTS:
     void requests_data();
     void requests();
+    void busyDevicesRefuseStartsAndLoads_data();
+    void busyDevicesRefuseStartsAndLoads();
     void halfLinesStayWithTheirClient();
     void zeroByteEndsTheRead();
     void largeWriteIsReadWhole();
@@ -252,6 +254,39 @@ void tst_RemotePlayServer::requests()
     QVERIFY(rig.connectTwo());
 
     // The final query shows that the request was handled, including when it has no answer.
+    rig.a->send(request + "P\r\n");
+    QTRY_COMPARE(rig.a->lines, expected);
+    QTRY_COMPARE(rig.b->lines, expected);
+    QCOMPARE(rig.calls, calls);
+}
+
+// While another page drives the devices a start or a load is answered with the error and does
+// nothing; a stop and the queries still work.
+void tst_RemotePlayServer::busyDevicesRefuseStartsAndLoads_data()
+{
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArrayList>("expected");
+    QTest::addColumn<QStringList>("calls");
+    using L = QByteArrayList;
+    using C = QStringList;
+    QTest::newRow("start") << false << QByteArray("1P\r\n") << L{"ERROR0", "PLAY0"} << C{};
+    QTest::newRow("load") << false << QByteArray("2L\r\n") << L{"ERROR0", "PLAY0"} << C{};
+    QTest::newRow("loaded entry") << false << QByteArray("L\r\n") << L{"LOAD1", "PLAY0"} << C{};
+    QTest::newRow("stop") << true << QByteArray("0P\r\n") << L{"PLAY0", "PLAY0"} << C{"stop"};
+}
+
+void tst_RemotePlayServer::busyDevicesRefuseStartsAndLoads()
+{
+    QFETCH(bool, playing);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArrayList, expected);
+    QFETCH(QStringList, calls);
+    Rig rig;
+    rig.playing = playing;
+    rig.busy = true;
+    QVERIFY(rig.enable());
+    QVERIFY(rig.connectTwo());
     rig.a->send(request + "P\r\n");
     QTRY_COMPARE(rig.a->lines, expected);
     QTRY_COMPARE(rig.b->lines, expected);

@@ -1,4 +1,4 @@
-#include "panels/sequence/TimelineView.h"
+#include "panels/timeline/TimelineView.h"
 
 #include "show/TEffect.h"
 #include "show/TSequence.h"

@@ -3,6 +3,7 @@
 #include "show/EffectTables.h"
 
 #include <QList>
+#include <QtGlobal>
 
 class TEffect;
 class TSequence;
@@ -35,5 +36,26 @@ QList<int> group(const TSequence &seq, int index);
 
 // The selection as 1-based effect numbers, in selection order.
 QList<int> selectionIndices(const TSequence &seq);
+
+// Where the selected effects may start when they are moved together (they all take the same
+// start). Each member stays between the unselected effects before and after it on its own slot:
+// from `earliest` (the latest end of those before) to `latest` (the earliest start of those
+// after, less the member's duration). `lastInSequence` is the latest start that keeps every
+// member inside the sequence (a holding member needs its first second).
+struct StartRange
+{
+    qint64 earliest;
+    qint64 latest;
+    qint64 lastInSequence;
+};
+StartRange selectionStartRange(const TSequence &seq);
+
+// The longest duration every selected effect may take from its own start without running into
+// the next effect of its slot or past the end of the sequence.
+qint64 selectionDurationLimit(const TSequence &seq);
+
+// The last tenth any effect uses (a holding effect its first one); -1 for an empty timeline.
+// The sequence may not be made shorter than this.
+qint64 lastTenthUsed(const TSequence &seq);
 
 } // namespace SequenceRules
