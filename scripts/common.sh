@@ -2,6 +2,11 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Paths inside the checkout are hashed relative to it, and the build folder is left out of the
+# hash of a build with debug information, so a clone at another path reuses the compiler cache
+# (its objects' debug information may then name the folder they were first built in).
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=true
 
 # Debian packages the build, the tests and the run need.
 PACKAGES=(
@@ -9,6 +14,7 @@ PACKAGES=(
     qt6-base-dev qt6-serialport-dev libgl-dev
     libbenchmark-dev liblo-dev file dpkg-dev
     xvfb xauth
+    clang libclang-rt-14-dev
 )
 
 ensure_packages() {
