@@ -37,6 +37,14 @@ build_tree() {
     shift 2
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    local started=$SECONDS
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@"
     cmake --build "$dir" --parallel "$(nproc)"
+    echo "built ${dir#"$ROOT"/} in $(elapsed "$started")"
+}
+
+# elapsed START: the time since START (a value of $SECONDS), as "12 min 5 s".
+elapsed() {
+    local s=$((SECONDS - $1))
+    echo "$((s / 60)) min $((s % 60)) s"
 }
