@@ -8,6 +8,9 @@
 // - the device traffic window is opened for a while and closed again, again and again;
 // - a TCP remote client asks "P" and "L" and an OSC client sends "/scenora/state" every second.
 //
+// The program stops the show whenever a device goes away or comes back; the soak then starts
+// the playlist again from its first entry, as the operator would, once every device is active.
+//
 // A cue is one effect of a sequence on one device. It is due when the play clock reaches its
 // start: at the tenth on which the clock first stands at that time, on the clock's ideal
 // timeline (start + k x 100 ms; a stall the runner does not catch up on restarts the timeline
@@ -27,11 +30,12 @@
 // LIST names the spells to take in turn, from restart,slow,drop,noise (all four by default;
 // "none" for a run without faults).
 //
-// Exits 1 when a cue was missed, the play clock stood still for half a minute, a device did not
+// Exits 1 when a cue was missed, the show stood still for half a minute, a device did not
 // come back within a minute of its spell, a remote poll went unanswered or the memory grew by
 // more than 2 MiB per hour after the warm-up; 2 when the rig could not be set up.
 #include "BenchRig.h"
 #include "common/ResidentMemory.h"
+#include "devices/duna/DunaRegisters.h"
 #include "devsim/DunaDevice.h"
 #include "devsim/RivoDevice.h"
 #include "devsim/TcpEndpoint.h"
@@ -134,6 +138,7 @@ struct CueSpec
 {
     int slot;
     int start; // tenths
+    const TEffect *effect;
 };
 
 // A cut or a fade on every device every four to five seconds; each sequence its own rhythm.
@@ -170,7 +175,7 @@ std::vector<std::unique_ptr<TSequence>> makePlaylist(std::vector<std::vector<Cue
                 e->setStartTime(t);
                 e->setDuration(10);
                 sequence->Effects().Add(e);
-                cuesOf[i].push_back({slot, t});
+                cuesOf[i].push_back({slot, t, e});
                 if (n == 0)
                     first[size_t(slot)] = e;
             }
@@ -315,7 +320,11 @@ struct Cue
 {
     int slot;
     int start;
+    const TEffect *effect;
     qint64 takenMs = -1;
+    // A Duna range device already showed the cue's input when it came due, so the program
+    // rightly sent nothing (after the show was started again from its first entry).
+    bool unchanged = false;
 };
 
 // One play of one sequence.
@@ -329,10 +338,13 @@ struct Pass
     {
         return tenth >= 0 && size_t(tenth) < dueMs.size() ? dueMs[size_t(tenth)] : -1;
     }
-    void setDue(int tenth, qint64 ms)
+    // True when the tenth had no due time yet.
+    bool setDue(int tenth, qint64 ms)
     {
-        if (tenth >= 0 && size_t(tenth) < dueMs.size() && dueMs[size_t(tenth)] < 0)
-            dueMs[size_t(tenth)] = ms;
+        if (tenth < 0 || size_t(tenth) >= dueMs.size() || dueMs[size_t(tenth)] >= 0)
+            return false;
+        dueMs[size_t(tenth)] = ms;
+        return true;
     }
 };
 
@@ -349,7 +361,9 @@ struct Counts
     double worstLateMs = 0; // of the takes on healthy devices
     double worstTickMs = 0; // the play clock's own lateness
     qint64 stalls = 0;      // stalls the runner did not catch up on
-    qint64 standstills = 0; // times the play clock stood still for StandstillMs while playing
+    qint64 standstills = 0; // times the show stood still for StandstillMs while playing
+    qint64 stops = 0;       // times the program stopped the show
+    qint64 unchanged = 0;   // cues to the input a Duna range device already showed
 };
 
 // Longer than any hold a device in good order causes: the show has stopped.
@@ -378,6 +392,7 @@ private:
     void afterFiring();
     void beginPass(const TSequence *sequence);
     void finishPass(Pass &pass, bool atEnd);
+    void setDue(int tenth, qint64 ms);
     void take(int slot);
     bool faulted(int slot, qint64 atMs) const;
 
@@ -386,6 +401,8 @@ private:
     void endSpell(Fault &fault);
     void checkRecoveries();
     void checkStandstill();
+    bool startShow();
+    void checkStopped();
 
     // --- remotes and monitor ---
     bool startRemotes();
@@ -409,8 +426,9 @@ private:
     qint64 m_idealNext = 0;
     qint64 m_ticksCounted = 0;
     int m_lastTime = 0;
-    qint64 m_lastMoveMs = 0; // the play clock last moved (or a sequence began)
+    qint64 m_lastMoveMs = 0; // the show last moved on: its clock within the sequence, or the next
     bool m_standing = false;
+    qint64 m_stoppedMs = -1;   // the program stopped the show
     std::deque<Pass> m_passes; // the current one last; the one before is kept for late takes
     Counts m_counts;
 
@@ -465,7 +483,7 @@ void Soak::beginPass(const TSequence *sequence)
         }
         if (index >= 0) {
             for (const CueSpec &c : m_cuesOf[size_t(index)])
-                pass.cues.push_back({c.slot, c.start});
+                pass.cues.push_back({c.slot, c.start, c.effect});
         }
         // The clock runs on past the duration while an effect finishes.
         pass.dueMs.assign(size_t(sequence->Duration()) * 10 + 100, -1);
@@ -483,6 +501,10 @@ void Soak::finishPass(Pass &pass, bool atEnd)
         // At the end of the run, a cue due in the last seconds may still be on its way.
         if (atEnd && cue.takenMs < 0 && due > now() - 2000)
             continue;
+        if (cue.unchanged && cue.takenMs < 0) {
+            ++m_counts.unchanged;
+            continue;
+        }
         ++m_counts.due;
         if (cue.takenMs >= 0) {
             ++m_counts.taken;
@@ -530,15 +552,30 @@ void Soak::afterFiring()
         // The next sequence began during this firing, at its end at the latest.
         beginPass(sequence);
         for (int t = 0; t < time; ++t)
-            m_passes.back().setDue(t, ideal[size_t(std::max<qint64>(0, ran - (time - t)))]);
+            setDue(t, ideal[size_t(std::max<qint64>(0, ran - (time - t)))]);
     } else {
         const qint64 advanced = time - m_lastTime;
         for (qint64 j = 0; j <= std::min(advanced, ran - 1); ++j)
-            m_passes.back().setDue(m_lastTime + int(j), ideal[size_t(j)]);
+            setDue(m_lastTime + int(j), ideal[size_t(j)]);
     }
-    if (time != m_lastTime)
+    // Past its end the clock runs on while a device finishes its effect; that is no progress.
+    if (time != m_lastTime && sequence && time <= sequence->Duration() * 10)
         m_lastMoveMs = at;
     m_lastTime = time;
+}
+
+void Soak::setDue(int tenth, qint64 ms)
+{
+    Pass &pass = m_passes.back();
+    if (!pass.setDue(tenth, ms))
+        return;
+    for (Cue &cue : pass.cues) {
+        if (cue.start != tenth || !isDuna(cue.slot))
+            continue;
+        const devsim::SimDevice *device = m_devices.device(cue.slot);
+        cue.unchanged =
+            device && device->value(Duna::ICHP) == quint32(cue.effect->previewChannel());
+    }
 }
 
 void Soak::take(int slot)
@@ -548,8 +585,8 @@ void Soak::take(int slot)
         // The latest cue of the device that is due and not taken yet.
         Cue *match = nullptr;
         for (Cue &cue : pass->cues) {
-            if (cue.slot == slot && cue.takenMs < 0 && pass->due(cue.start) >= 0 &&
-                (!match || cue.start > match->start))
+            if (cue.slot == slot && cue.takenMs < 0 && !cue.unchanged &&
+                pass->due(cue.start) >= 0 && (!match || cue.start > match->start))
                 match = &cue;
         }
         if (!match)
@@ -642,6 +679,49 @@ void Soak::endSpell(Fault &fault)
     fault.endMs = now();
 }
 
+// As the operator does: a double click on the first entry of the playlist, then Play.
+bool Soak::startShow()
+{
+    m_play.PlayListDblClick(0);
+    if (!m_runner.sequence())
+        return false;
+    m_ticksCounted = m_runner.ticksRun();
+    m_lastTime = m_runner.time();
+    m_idealNext = now() + TickMs; // the reset of the load started the runner's clock
+    m_lastMoveMs = now();
+    m_play.BPlaySeqClick();
+    beginPass(m_runner.sequence());
+    return true;
+}
+
+// The program stops the show whenever a device goes or comes back. The operator starts it again
+// once every device is there (or after half a minute without one).
+void Soak::checkStopped()
+{
+    if (m_runner.playing()) {
+        m_stoppedMs = -1;
+        return;
+    }
+    if (m_stoppedMs < 0) {
+        m_stoppedMs = now();
+        ++m_counts.stops;
+        std::printf("  the program stopped the show at %.0f s\n", double(m_stoppedMs) / 1000);
+        return;
+    }
+    bool all = true;
+    for (int slot = 1; slot <= Slots; ++slot)
+        all = all && m_config.IsDeviceActive(slot);
+    if (!all && now() - m_stoppedMs < StandstillMs)
+        return;
+    if (!startShow()) {
+        std::printf("  the first playlist entry did not load\n");
+        return;
+    }
+    std::printf("  the show started again %.1f s after it was stopped%s\n",
+                double(now() - m_stoppedMs) / 1000, all ? "" : ", without every device");
+    m_stoppedMs = -1;
+}
+
 void Soak::checkStandstill()
 {
     const qint64 still = now() - m_lastMoveMs;
@@ -656,13 +736,15 @@ void Soak::checkStandstill()
                 state != SequenceRunner::Done)
                 waiting += deviceName(slot) + u' ' + SequenceRunner::stateName(state);
         }
-        std::printf("  the play clock has stood still for %.0f s at %.1f s of \"%s\" (%s)\n",
+        std::printf("  the show has stood still for %.0f s, its clock at %.1f s of \"%s\" (%d s "
+                    "long; %s)\n",
                     double(still) / 1000, m_runner.time() / 10.0,
                     m_runner.sequence() ? qPrintable(m_runner.sequence()->Name()) : "",
+                    m_runner.sequence() ? m_runner.sequence()->Duration() : 0,
                     qPrintable(waiting.join(QStringLiteral(", "))));
     } else if (m_standing && still < StandstillMs) {
         m_standing = false;
-        std::printf("  the play clock moves again\n");
+        std::printf("  the show moves on again\n");
     }
 }
 
@@ -792,7 +874,7 @@ void Soak::report(const char *when)
     Counts c = m_counts;
     if (!m_passes.empty()) {
         for (const Cue &cue : m_passes.back().cues) {
-            if (m_passes.back().due(cue.start) < 0)
+            if (m_passes.back().due(cue.start) < 0 || (cue.unchanged && cue.takenMs < 0))
                 continue;
             ++c.due;
             if (cue.takenMs >= 0)
@@ -836,6 +918,11 @@ void Soak::report(const char *when)
     else
         std::printf("    resident memory %.1f MiB (growth once past the first %.0f min)\n",
                     double(kib) / 1024, double(warmUpMs()) / 60'000);
+    if (c.stops > 0)
+        std::printf("    the program stopped the show %lld times (a device went or came back); "
+                    "each time it was started again; cues to the input a device already showed "
+                    "(nothing to send): %lld\n",
+                    static_cast<long long>(c.stops), static_cast<long long>(c.unchanged));
     if (c.unmatched > 0 || c.stalls > 0)
         std::printf("    takes no cue asked for: %lld; stalls the clock skipped: %lld\n",
                     static_cast<long long>(c.unmatched), static_cast<long long>(c.stalls));
@@ -851,7 +938,7 @@ int Soak::verdict() const
     const bool memoryKept = growth && *growth <= GrowthLimitMiBPerHour;
     const bool met = c.missed == 0 && c.standstills == 0 && lost == 0 &&
                      m_tcpPolls.unanswered + m_oscPolls.unanswered == 0 && memoryKept;
-    std::printf("verdict: cues missed %lld (target 0), play clock standing still %lld times "
+    std::printf("verdict: cues missed %lld (target 0), show standing still %lld times "
                 "(target 0), devices not back %lld (target 0), remote polls unanswered %lld "
                 "(target 0), memory growth %s (target at most %.0f MiB per hour): %s\n",
                 static_cast<long long>(c.missed), static_cast<long long>(c.standstills),
@@ -878,19 +965,11 @@ int Soak::run()
     autoPlay->setChecked(true);
     repeat->setChecked(true);
     m_play.AttachDevices();
-    m_play.PlayListDblClick(0);
-    if (!m_runner.sequence()) {
+    startWatching();
+    if (!startShow()) {
         std::fprintf(stderr, "bench_soak: the first playlist entry did not load\n");
         return 2;
     }
-    startWatching();
-    m_ticksCounted = m_runner.ticksRun();
-    m_lastTime = m_runner.time();
-    m_idealNext = now() + TickMs; // the reset of the load started the runner's clock
-    m_lastMoveMs = now();
-    m_play.BPlaySeqClick();
-    beginPass(m_runner.sequence());
-    m_counts.passes = 1;
 
     QTimer faults;
     QObject::connect(&faults, &QTimer::timeout, &m_play, [this] { nextFault(); });
@@ -901,6 +980,7 @@ int Soak::run()
         poll();
         checkRecoveries();
         checkStandstill();
+        checkStopped();
     });
     remotes.start(1000);
 
