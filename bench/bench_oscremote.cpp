@@ -31,6 +31,10 @@
 
 namespace {
 
+// "Send at once", spelled as a constant: the library's LO_TT_IMMEDIATE is a C compound literal,
+// which C++ compilers accept only as an extension.
+constexpr lo_timetag Immediate{0, 1};
+
 constexpr int ClientCount = 50;
 constexpr int MessagesPerClient = 1000;
 constexpr int EntryCount = 3;
@@ -119,7 +123,7 @@ int main(int argc, char **argv)
 
     // Every client makes itself known first, so every answer below goes to all of them.
     for (auto &client : clients)
-        lo_send_from(client->target, client->server, LO_TT_IMMEDIATE, "/scenora/state", "");
+        lo_send_from(client->target, client->server, Immediate, "/scenora/state", "");
     const QDeadlineTimer known(5000);
     while (server.clientCount() < ClientCount && !known.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -143,18 +147,18 @@ int main(int argc, char **argv)
             Client &client = *clients[size_t(c)];
             switch ((round + c) % 4) {
             case 0:
-                lo_send_from(client.target, client.server, LO_TT_IMMEDIATE, "/scenora/state", "");
+                lo_send_from(client.target, client.server, Immediate, "/scenora/state", "");
                 // Answered to every client by the server; counted once it is taken.
                 break;
             case 1:
-                lo_send_from(client.target, client.server, LO_TT_IMMEDIATE, "/scenora/play", "");
+                lo_send_from(client.target, client.server, Immediate, "/scenora/play", "");
                 break;
             case 2:
-                lo_send_from(client.target, client.server, LO_TT_IMMEDIATE, "/scenora/load", "i",
+                lo_send_from(client.target, client.server, Immediate, "/scenora/load", "i",
                              (round + c) % EntryCount + 1);
                 break;
             default:
-                lo_send_from(client.target, client.server, LO_TT_IMMEDIATE, "/scenora/stop", "");
+                lo_send_from(client.target, client.server, Immediate, "/scenora/stop", "");
                 break;
             }
             if ((round + c) % 4 == 0)

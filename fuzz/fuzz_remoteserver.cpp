@@ -16,6 +16,7 @@
 // many entries), then per chunk the client that sends it and its length (0..6000).
 #include "FuzzSupport.h"
 #include "show/ShowParams.h"
+#include "show/play/PlayCommands.h"
 #include "show/play/RemotePlayServer.h"
 
 #include <QDeadlineTimer>
@@ -205,34 +206,35 @@ void runUntil(const std::function<bool()> &done)
 struct Bench
 {
     ShowParams params;
-    RemotePlayServer server{params, [] {}};
+    PlayCommands commands;
+    RemotePlayServer server{params, commands, [] {}};
     PanelState panel;
     Calls calls;
     int selected = 0;
 
     Bench()
     {
-        server.IsPlaying = [this] { return panel.playing; };
-        server.LoadedEntry = [this] { return panel.loaded; };
-        server.EntryCount = [this] { return panel.entries; };
-        server.OnPlay = [this] {
+        commands.IsPlaying = [this] { return panel.playing; };
+        commands.LoadedEntry = [this] { return panel.loaded; };
+        commands.EntryCount = [this] { return panel.entries; };
+        commands.OnPlay = [this] {
             check(!panel.playing && panel.loaded);
             calls.add('P');
             panel.playing = true;
             server.notifyPlay(true);
         };
-        server.OnStop = [this] {
+        commands.OnStop = [this] {
             check(panel.playing);
             calls.add('S');
             panel.playing = false;
             server.notifyPlay(false);
         };
-        server.OnSelectEntry = [this](int entry) {
+        commands.OnSelectEntry = [this](int entry) {
             check(entry >= 1 && entry <= panel.entries);
             calls.add('E', entry);
             selected = entry;
         };
-        server.OnLoadEntry = [this](int entry) {
+        commands.OnLoadEntry = [this](int entry) {
             check(entry == selected && !panel.playing && panel.loaded != entry);
             calls.add('L', entry);
             panel.loaded = entry;

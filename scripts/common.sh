@@ -2,6 +2,11 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Paths inside the checkout are hashed relative to it, and the build folder is left out of the
+# hash of a build with debug information, so a clone at another path reuses the compiler cache
+# (its objects' debug information may then name the folder they were first built in).
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=true
 
 # Debian packages the build, the tests and the run need.
 PACKAGES=(
@@ -9,6 +14,7 @@ PACKAGES=(
     qt6-base-dev qt6-serialport-dev libgl-dev
     libbenchmark-dev liblo-dev file dpkg-dev
     xvfb xauth
+    clang libclang-rt-14-dev
 )
 
 ensure_packages() {
@@ -31,6 +37,14 @@ build_tree() {
     shift 2
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    local started=$SECONDS
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@"
     cmake --build "$dir" --parallel "$(nproc)"
+    echo "built ${dir#"$ROOT"/} in $(elapsed "$started")"
+}
+
+# elapsed START: the time since START (a value of $SECONDS), as "12 min 5 s".
+elapsed() {
+    local s=$((SECONDS - $1))
+    echo "$((s / 60)) min $((s % 60)) s"
 }

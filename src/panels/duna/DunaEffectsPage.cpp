@@ -257,7 +257,7 @@ QWidget *DunaEffectsPage::buildEffectsPage()
         activity->addButton(radio, int(value));
         onOff->addWidget(radio);
         connect(radio, &QRadioButton::clicked, this,
-                [this, value] { m_context.multi().write(SHACT, value); });
+                [this, value = value] { m_context.multi().write(SHACT, value); });
     }
     onOff->addStretch();
     shadowColumn->addLayout(onOff);

@@ -183,7 +183,7 @@ QWidget *DunaLogoPage::buildPage()
         radio->setObjectName(QStringLiteral("Radio_AUTOFRAME_%1").arg(value));
         m_autoFrameButtons->addButton(radio, int(value));
         autoRow->addWidget(radio);
-        connect(radio, &QRadioButton::clicked, this, [this, value] {
+        connect(radio, &QRadioButton::clicked, this, [this, value = value] {
             m_context.multi().write(AUTOFRAME, value);
             checkOnly(m_autoFrameButtons, int(m_context.multi().value(AUTOFRAME)));
         });

@@ -17,6 +17,10 @@
 
 namespace {
 
+// "Send at once", spelled as a constant: the library's LO_TT_IMMEDIATE is a C compound literal,
+// which C++ compilers accept only as an extension.
+constexpr lo_timetag Immediate{0, 1};
+
 // An OSC client made with the library's own client side: it sends from its own UDP port and
 // collects every message that comes back as "path value".
 class OscClient
@@ -57,11 +61,11 @@ public:
     }
     bool send(const char *path)
     {
-        return lo_send_from(m_target, m_server, LO_TT_IMMEDIATE, path, "") >= 0;
+        return lo_send_from(m_target, m_server, Immediate, path, "") >= 0;
     }
     bool send(const char *path, int value)
     {
-        return lo_send_from(m_target, m_server, LO_TT_IMMEDIATE, path, "i", value) >= 0;
+        return lo_send_from(m_target, m_server, Immediate, path, "i", value) >= 0;
     }
     // Takes what has arrived; the number of messages received so far.
     qsizetype pump()

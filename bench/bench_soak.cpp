@@ -1,0 +1,1076 @@
+// Long-show soak: the Play page runs a playlist of three sequences over and over (Auto load,
+// Auto Play, Repeat) on sixteen simulated devices, eight Rivo mixers and eight Duna range
+// switchers, each on its own TCP connection, for hours. Meanwhile:
+// - every --fault-every seconds one device has a bad spell, in turn: it is switched off and
+//   back on (its TCP server goes away and a fresh device with its start values comes back on
+//   the same port), it answers late, it loses confirmations, or its line carries noise. The
+//   spells use the simulator's own fault switches and hit the devices in turn, both families;
+// - the device traffic window is opened for a while and closed again, again and again;
+// - a TCP remote client asks "P" and "L" and an OSC client sends "/scenora/state" every second.
+//
+// The program stops the show whenever a device goes away or comes back; the soak then starts
+// the playlist again from its first entry, as the operator would, once every device is active.
+//
+// A cue is one effect of a sequence on one device. It is due when the play clock reaches its
+// start: at the tenth on which the clock first stands at that time, on the clock's ideal
+// timeline (start + k x 100 ms; a stall the runner does not catch up on restarts the timeline
+// as it restarts the runner's). It is taken when its device receives the take (Rivo "1G", Duna
+// a change of the input shown), and late when that comes more than 50 ms after it was due. A
+// cue that was due and never taken is missed, unless its device was in a bad spell or not yet
+// back from one: those are counted apart. A device is back once it is active again and has
+// taken a cue after the spell ended.
+//
+// Every --report-every seconds and at the end it prints the cues due, taken, late, missed, the
+// faults and how long each device took to come back, the remote polls left unanswered and the
+// resident memory with its growth per hour after the warm-up (the first ten minutes, or the
+// first third of a shorter run), a straight-line fit through a sample every ten seconds.
+//
+//   bench_soak [--minutes N] [--fault-every S] [--report-every S] [--faults LIST]
+//
+// LIST names the spells to take in turn, from restart,slow,drop,noise (all four by default;
+// "none" for a run without faults).
+//
+// Exits 1 when a cue was missed, the show stood still for half a minute, a device did not
+// come back within a minute of its spell, a remote poll went unanswered or the memory grew by
+// more than 2 MiB per hour after the warm-up; 2 when the rig could not be set up.
+#include "BenchRig.h"
+#include "common/ResidentMemory.h"
+#include "devices/duna/DunaRegisters.h"
+#include "devsim/DunaDevice.h"
+#include "devsim/RivoDevice.h"
+#include "devsim/TcpEndpoint.h"
+#include "panels/config/TForm_Configuration.h"
+#include "panels/monitor/TTrafficMonitor.h"
+#include "panels/show/TForm_play.h"
+#include "show/EffectTables.h"
+#include "show/TEffect.h"
+#include "show/TSequence.h"
+#include "show/play/OscPlayServer.h"
+#include "show/play/RemotePlayServer.h"
+#include "show/play/SequenceRunner.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QList>
+#include <QNetworkDatagram>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int Slots = 16;
+constexpr int RivoSlots = 8;
+constexpr qint64 LateMs = 50;
+constexpr qint64 TickMs = SequenceRunner::TickMs;
+// How long a device may take to come back after its spell before it counts as lost.
+constexpr qint64 RecoveryLimitMs = 60'000;
+constexpr double GrowthLimitMiBPerHour = 2.0;
+
+bool isDuna(int slot)
+{
+    return slot > RivoSlots;
+}
+
+QString deviceName(int slot)
+{
+    return isDuna(slot) ? QStringLiteral("Duna %1").arg(slot - RivoSlots)
+                        : QStringLiteral("Rivo %1").arg(slot);
+}
+
+struct Options
+{
+    int minutes = 120;
+    int faultEvery = 90;               // s
+    int reportEvery = 0;               // s; 0: a tenth of the run, at most five minutes
+    QList<int> faultKinds{0, 1, 2, 3}; // FaultKind, in turn
+};
+
+bool parse(int argc, char **argv, Options &o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--faults") == 0 && hasValue) {
+            static const QStringList names{"restart", "slow", "drop", "noise"};
+            o.faultKinds.clear();
+            for (const QString &name : QString::fromLocal8Bit(argv[++i]).split(u',')) {
+                if (name == u"none")
+                    continue;
+                if (!names.contains(name))
+                    return false;
+                o.faultKinds.append(int(names.indexOf(name)));
+            }
+            continue;
+        }
+        int *target = nullptr;
+        if (std::strcmp(argv[i], "--minutes") == 0)
+            target = &o.minutes;
+        else if (std::strcmp(argv[i], "--fault-every") == 0)
+            target = &o.faultEvery;
+        else if (std::strcmp(argv[i], "--report-every") == 0)
+            target = &o.reportEvery;
+        if (!target || !hasValue)
+            return false;
+        *target = std::atoi(argv[++i]);
+        if (*target < 1)
+            return false;
+    }
+    if (o.reportEvery == 0)
+        o.reportEvery = std::clamp(o.minutes * 6, 30, 300);
+    return true;
+}
+
+// ---- the show ---------------------------------------------------------------------------------
+
+struct CueSpec
+{
+    int slot;
+    int start; // tenths
+    const TEffect *effect;
+};
+
+// A cut or a fade on every device every four to five seconds; each sequence its own rhythm.
+// Every cue of a device switches to another input than the one before it, across the whole
+// playlist and its repetition: a Duna range device is not taken to the input it already shows,
+// so such a cue would never reach it. Inputs run 2, 3, 4, 2, ..., so a device that was switched
+// off and on (back on input 1) takes its next cue too.
+std::vector<std::unique_ptr<TSequence>> makePlaylist(std::vector<std::vector<CueSpec>> &cuesOf)
+{
+    const struct
+    {
+        const char *name;
+        int seconds;
+    } specs[] = {{"Opening", 40}, {"Interval", 25}, {"Finale", 30}};
+    std::vector<std::unique_ptr<TSequence>> sequences;
+    std::array<int, Slots + 1> taken{}; // cues so far per device
+    std::array<TEffect *, Slots + 1> first{};
+    cuesOf.assign(std::size(specs), {});
+    for (size_t i = 0; i < std::size(specs); ++i) {
+        auto sequence = std::make_unique<TSequence>();
+        sequence->setName(QString::fromLatin1(specs[i].name));
+        sequence->setDuration(specs[i].seconds);
+        const int offset = int(i) * 7;
+        for (int slot = 1; slot <= Slots; ++slot) {
+            for (int t = (slot * 3 + offset) % 20; t < (specs[i].seconds - 2) * 10;
+                 t += 37 + slot) {
+                const int n = taken[size_t(slot)]++;
+                auto *e = new TEffect;
+                e->setName(QStringLiteral("cue"));
+                e->setDevice(slot);
+                e->setDeviceType(isDuna(slot) ? Effects::Duna : Effects::Rivo);
+                e->setEffectKind(n % 2 ? Effects::Fading : Effects::Cut);
+                e->setPreviewChannel(2 + n % 3);
+                e->setStartTime(t);
+                e->setDuration(10);
+                sequence->Effects().Add(e);
+                cuesOf[i].push_back({slot, t, e});
+                if (n == 0)
+                    first[size_t(slot)] = e;
+            }
+        }
+        sequences.push_back(std::move(sequence));
+    }
+    // The last cue of the playlist is followed by the first: when both are on input 2, the
+    // first goes to 4 (the second is on 3).
+    for (int slot = 1; slot <= Slots; ++slot) {
+        if (taken[size_t(slot)] % 3 == 1)
+            first[size_t(slot)]->setPreviewChannel(4);
+    }
+    return sequences;
+}
+
+// ---- the devices --------------------------------------------------------------------------------
+
+// Each device behind its own TCP server on a fixed port, so that a device switched off and on
+// comes back where the program looks for it.
+class Devices
+{
+public:
+    // The device in `slot` received a take.
+    std::function<void(int slot)> OnTake;
+
+    bool start(int slot)
+    {
+        Unit &u = m_units[size_t(slot)];
+        if (isDuna(slot))
+            u.device = std::make_unique<devsim::DunaDevice>();
+        else
+            u.device = std::make_unique<devsim::RivoDevice>();
+        QObject::connect(u.device.get(), &devsim::SimDevice::commandReceived, u.device.get(),
+                         [this, slot](const QByteArray &command) {
+                             if (isTake(slot, command) && OnTake)
+                                 OnTake(slot);
+                         });
+        u.endpoint =
+            std::make_unique<devsim::TcpEndpoint>(u.device.get(), QHostAddress::LocalHost, u.port);
+        QString error;
+        if (!u.endpoint->open(&error)) {
+            std::fprintf(stderr, "bench_soak: %s: %s\n", qPrintable(deviceName(slot)),
+                         qPrintable(error));
+            return false;
+        }
+        u.port = u.endpoint->port();
+        return true;
+    }
+
+    // Switched off: its server and its connection go away.
+    void stop(int slot)
+    {
+        Unit &u = m_units[size_t(slot)];
+        u.endpoint.reset();
+        u.device.reset();
+    }
+
+    devsim::SimDevice *device(int slot) const { return m_units[size_t(slot)].device.get(); }
+
+    QByteArray param() const
+    {
+        QByteArray text = "Version=" + QByteArray(ShowParams::VersionTag) + "\r\n";
+        for (int slot = 1; slot <= Slots; ++slot) {
+            const QByteArray n = QByteArray::number(slot);
+            text += "Name Device" + n + "=" + deviceName(slot).toUtf8() + "\r\nDEVICE_TYPE" + n +
+                    "=" +
+                    QByteArray::number(isDuna(slot) ? TForm_Configuration::Duna
+                                                    : TForm_Configuration::Rivo) +
+                    "\r\nCON_TYPE" + n + "=TCP\r\nCOM_PORT" + n + "=NA\r\nREMOTE_IP" + n +
+                    "=127.0.0.1\r\nREMOTE_PORT" + n + "=" +
+                    QByteArray::number(m_units[size_t(slot)].port) + "\r\n";
+        }
+        return text;
+    }
+
+private:
+    // A Rivo mixer takes on TAKE 1; the runner takes on a Duna device by changing the input it
+    // shows (ICHP).
+    static bool isTake(int slot, const QByteArray &command)
+    {
+        qsizetype digits = 0;
+        while (digits < command.size() && command[digits] >= '0' && command[digits] <= '9')
+            ++digits;
+        if (digits == 0)
+            return false;
+        const QByteArrayView code = QByteArrayView(command).sliced(digits);
+        return isDuna(slot) ? code == "c" : code == "G" && command == "1G";
+    }
+
+    struct Unit
+    {
+        std::unique_ptr<devsim::SimDevice> device;
+        std::unique_ptr<devsim::TcpEndpoint> endpoint;
+        quint16 port = 0;
+    };
+    std::array<Unit, Slots + 1> m_units;
+};
+
+// ---- faults -------------------------------------------------------------------------------------
+
+enum class FaultKind { Restart, Slow, DroppedEchoes, Noise };
+
+const char *faultName(FaultKind kind)
+{
+    switch (kind) {
+    case FaultKind::Restart:
+        return "switched off and on";
+    case FaultKind::Slow:
+        return "answers 300 ms late";
+    case FaultKind::DroppedEchoes:
+        return "loses every 3rd confirmation";
+    case FaultKind::Noise:
+        return "line noise";
+    }
+    return "?";
+}
+
+struct Fault
+{
+    int number = 0;
+    int slot = 0;
+    FaultKind kind = FaultKind::Restart;
+    qint64 startMs = 0;
+    qint64 endMs = -1;       // the spell is over
+    bool wentDown = false;   // the program saw the device go (not active)
+    qint64 linkBackMs = -1;  // active again after the spell
+    qint64 recoveredMs = -1; // active again and took a cue after the spell
+    bool lost = false;       // not back within RecoveryLimitMs
+
+    bool covers(int s, qint64 atMs) const
+    {
+        return s == slot && atMs >= startMs && (recoveredMs < 0 || atMs <= recoveredMs);
+    }
+};
+
+constexpr qint64 SpellMs = 20'000;
+constexpr qint64 SwitchedOffMs = 8'000;
+
+// ---- cues -----------------------------------------------------------------------------------
+
+struct Cue
+{
+    int slot;
+    int start;
+    const TEffect *effect;
+    qint64 takenMs = -1;
+    // A Duna range device already showed the cue's input when it came due, so the program
+    // rightly sent nothing (after the show was started again from its first entry).
+    bool unchanged = false;
+};
+
+// One play of one sequence.
+struct Pass
+{
+    const TSequence *sequence = nullptr;
+    std::vector<Cue> cues;
+    std::vector<qint64> dueMs; // per tenth of show time: when the clock first stood there
+
+    qint64 due(int tenth) const
+    {
+        return tenth >= 0 && size_t(tenth) < dueMs.size() ? dueMs[size_t(tenth)] : -1;
+    }
+    // True when the tenth had no due time yet.
+    bool setDue(int tenth, qint64 ms)
+    {
+        if (tenth < 0 || size_t(tenth) >= dueMs.size() || dueMs[size_t(tenth)] >= 0)
+            return false;
+        dueMs[size_t(tenth)] = ms;
+        return true;
+    }
+};
+
+struct Counts
+{
+    qint64 due = 0;
+    qint64 taken = 0;
+    qint64 late = 0;        // taken more than LateMs after due
+    qint64 lateFaulted = 0; // of those, on a device in or just after a spell
+    qint64 missed = 0;
+    qint64 excused = 0; // not taken, on a device in or just after a spell
+    qint64 unmatched = 0;
+    qint64 passes = 0;
+    double worstLateMs = 0; // of the takes on healthy devices
+    double worstTickMs = 0; // the play clock's own lateness
+    qint64 stalls = 0;      // stalls the runner did not catch up on
+    qint64 standstills = 0; // times the show stood still for StandstillMs while playing
+    qint64 stops = 0;       // times the program stopped the show
+    qint64 unchanged = 0;   // cues to the input a Duna range device already showed
+};
+
+// Longer than any hold a device in good order causes: the show has stopped.
+constexpr qint64 StandstillMs = 30'000;
+
+class Soak
+{
+public:
+    Soak(const Options &options, Devices &devices, TForm_Configuration &config, TForm_play &play,
+         const std::vector<std::vector<CueSpec>> &cuesOf)
+        : m_options(options), m_devices(devices), m_config(config), m_play(play),
+          m_runner(play.runner()), m_cuesOf(cuesOf)
+    {
+        m_clock.start();
+        m_devices.OnTake = [this](int slot) { take(slot); };
+    }
+
+    // The exit code: 0 when the show went through, 1 when it did not, 2 when it could not start.
+    int run();
+
+private:
+    qint64 now() const { return m_clock.elapsed(); }
+
+    // --- the play clock ---
+    void startWatching();
+    void afterFiring();
+    void beginPass(const TSequence *sequence);
+    void finishPass(Pass &pass, bool atEnd);
+    void setDue(int tenth, qint64 ms);
+    void take(int slot);
+    bool faulted(int slot, qint64 atMs) const;
+
+    // --- faults ---
+    void nextFault();
+    void endSpell(Fault &fault);
+    void checkRecoveries();
+    void checkStandstill();
+    bool startShow();
+    void checkStopped();
+
+    // --- remotes and monitor ---
+    bool startRemotes();
+    void poll();
+
+    // --- figures ---
+    void sampleMemory();
+    std::optional<double> growthMiBPerHour() const;
+    qint64 warmUpMs() const;
+    void report(const char *when);
+    int verdict() const;
+
+    const Options &m_options;
+    Devices &m_devices;
+    TForm_Configuration &m_config;
+    TForm_play &m_play;
+    SequenceRunner &m_runner;
+    const std::vector<std::vector<CueSpec>> &m_cuesOf;
+    QElapsedTimer m_clock;
+
+    qint64 m_idealNext = 0;
+    qint64 m_ticksCounted = 0;
+    int m_lastTime = 0;
+    qint64 m_lastMoveMs = 0; // the show last moved on: its clock within the sequence, or the next
+    bool m_standing = false;
+    qint64 m_stoppedMs = -1;   // the program stopped the show
+    std::deque<Pass> m_passes; // the current one last; the one before is kept for late takes
+    Counts m_counts;
+
+    std::vector<Fault> m_faults;
+    int m_faultTurn = 0;
+
+    std::unique_ptr<TTrafficMonitor> m_monitor;
+    int m_monitorOpenings = 0;
+
+    QTcpSocket m_tcp;
+    QByteArray m_tcpInput;
+    QUdpSocket m_osc;
+    quint16 m_oscPort = 0;
+    // A remote client's polls: each must be answered before the next one goes.
+    struct Polls
+    {
+        qint64 sent = 0;
+        qint64 unanswered = 0;
+        bool awaiting = false;
+        void send()
+        {
+            unanswered += awaiting ? 1 : 0;
+            awaiting = true;
+            ++sent;
+        }
+    };
+    Polls m_tcpPolls;
+    Polls m_oscPolls;
+
+    std::vector<std::pair<qint64, long>> m_memory; // (ms, KiB)
+};
+
+void Soak::startWatching()
+{
+    // Runs after the runner's own handler of its timer, which connected first.
+    QObject::connect(&m_runner.timer(), &QTimer::timeout, &m_play, [this] { afterFiring(); });
+}
+
+void Soak::beginPass(const TSequence *sequence)
+{
+    if (!m_passes.empty())
+        finishPass(m_passes.back(), false);
+    while (m_passes.size() > 1)
+        m_passes.pop_front();
+    Pass pass;
+    pass.sequence = sequence;
+    if (sequence) {
+        int index = -1;
+        for (int i = 0; i < m_play.playlist().Count(); ++i) {
+            if (m_play.playlist().Items(i) == sequence)
+                index = i;
+        }
+        if (index >= 0) {
+            for (const CueSpec &c : m_cuesOf[size_t(index)])
+                pass.cues.push_back({c.slot, c.start, c.effect});
+        }
+        // The clock runs on past the duration while an effect finishes.
+        pass.dueMs.assign(size_t(sequence->Duration()) * 10 + 100, -1);
+    }
+    m_passes.push_back(std::move(pass));
+    ++m_counts.passes;
+}
+
+void Soak::finishPass(Pass &pass, bool atEnd)
+{
+    for (const Cue &cue : pass.cues) {
+        const qint64 due = pass.due(cue.start);
+        if (due < 0)
+            continue; // the clock never got there
+        // At the end of the run, a cue due in the last seconds may still be on its way.
+        if (atEnd && cue.takenMs < 0 && due > now() - 2000)
+            continue;
+        if (cue.unchanged && cue.takenMs < 0) {
+            ++m_counts.unchanged;
+            continue;
+        }
+        ++m_counts.due;
+        if (cue.takenMs >= 0) {
+            ++m_counts.taken;
+            continue;
+        }
+        if (faulted(cue.slot, due)) {
+            ++m_counts.excused;
+        } else {
+            ++m_counts.missed;
+            std::printf("  missed: %s, cue at %.1f s of \"%s\"\n", qPrintable(deviceName(cue.slot)),
+                        cue.start / 10.0, qPrintable(pass.sequence->Name()));
+        }
+    }
+    pass.cues.clear();
+}
+
+// What the runner did in this firing of its timer: the tenths it ran, each on the ideal timeline,
+// and how far the show clock went. A time first stands at the beginning of a tick; when ticks
+// were held within one firing, the earliest possible tick is taken, so a cue is never counted
+// less late than it was.
+void Soak::afterFiring()
+{
+    const qint64 at = now();
+    const qint64 ran = m_runner.ticksRun() - m_ticksCounted;
+    m_ticksCounted = m_runner.ticksRun();
+    if (ran <= 0)
+        return;
+    // The runner restarts its timeline after a stall it does not catch up on: one tick, now.
+    if (at - (m_idealNext - TickMs) > SequenceRunner::MaxCatchUpMs &&
+        ran < (at - m_idealNext) / TickMs) {
+        ++m_counts.stalls;
+        m_idealNext = at;
+    }
+    std::vector<qint64> ideal(static_cast<size_t>(ran));
+    for (qint64 i = 0; i < ran; ++i) {
+        ideal[size_t(i)] = m_idealNext + i * TickMs;
+        m_counts.worstTickMs = std::max(m_counts.worstTickMs, double(at - ideal[size_t(i)]));
+    }
+    m_idealNext += ran * TickMs;
+
+    const TSequence *sequence = m_runner.sequence();
+    const int time = m_runner.time();
+    if (m_passes.empty() || sequence != m_passes.back().sequence || time < m_lastTime) {
+        m_lastMoveMs = at;
+        // The next sequence began during this firing, at its end at the latest.
+        beginPass(sequence);
+        for (int t = 0; t < time; ++t)
+            setDue(t, ideal[size_t(std::max<qint64>(0, ran - (time - t)))]);
+    } else {
+        const qint64 advanced = time - m_lastTime;
+        for (qint64 j = 0; j <= std::min(advanced, ran - 1); ++j)
+            setDue(m_lastTime + int(j), ideal[size_t(j)]);
+    }
+    // Past its end the clock runs on while a device finishes its effect; that is no progress.
+    if (time != m_lastTime && sequence && time <= sequence->Duration() * 10)
+        m_lastMoveMs = at;
+    m_lastTime = time;
+}
+
+void Soak::setDue(int tenth, qint64 ms)
+{
+    Pass &pass = m_passes.back();
+    if (!pass.setDue(tenth, ms))
+        return;
+    for (Cue &cue : pass.cues) {
+        if (cue.start != tenth || !isDuna(cue.slot))
+            continue;
+        const devsim::SimDevice *device = m_devices.device(cue.slot);
+        cue.unchanged =
+            device && device->value(Duna::ICHP) == quint32(cue.effect->previewChannel());
+    }
+}
+
+void Soak::take(int slot)
+{
+    const qint64 at = now();
+    for (auto pass = m_passes.rbegin(); pass != m_passes.rend(); ++pass) {
+        // The latest cue of the device that is due and not taken yet.
+        Cue *match = nullptr;
+        for (Cue &cue : pass->cues) {
+            if (cue.slot == slot && cue.takenMs < 0 && !cue.unchanged &&
+                pass->due(cue.start) >= 0 && (!match || cue.start > match->start))
+                match = &cue;
+        }
+        if (!match)
+            continue;
+        match->takenMs = at;
+        const double late = double(at - pass->due(match->start));
+        if (late > LateMs) {
+            ++m_counts.late;
+            if (faulted(slot, at))
+                ++m_counts.lateFaulted;
+        }
+        if (!faulted(slot, at))
+            m_counts.worstLateMs = std::max(m_counts.worstLateMs, late);
+        for (Fault &f : m_faults) {
+            if (f.slot == slot && f.endMs >= 0 && f.recoveredMs < 0 &&
+                m_config.IsDeviceActive(slot)) {
+                f.recoveredMs = at;
+                std::printf("  fault %d: %s back, taking cues %.1f s after its spell\n", f.number,
+                            qPrintable(deviceName(f.slot)), double(at - f.endMs) / 1000);
+            }
+        }
+        return;
+    }
+    ++m_counts.unmatched;
+}
+
+bool Soak::faulted(int slot, qint64 atMs) const
+{
+    return std::any_of(m_faults.begin(), m_faults.end(),
+                       [&](const Fault &f) { return f.covers(slot, atMs); });
+}
+
+// The devices in turn, stepping by five so that both families come round early; the kinds of
+// spell in turn.
+void Soak::nextFault()
+{
+    if (m_options.faultKinds.isEmpty())
+        return;
+    Fault f;
+    f.number = int(m_faults.size()) + 1;
+    f.slot = 1 + (m_faultTurn * 5) % Slots;
+    f.kind = FaultKind(m_options.faultKinds[m_faultTurn % m_options.faultKinds.size()]);
+    f.startMs = now();
+    ++m_faultTurn;
+    devsim::SimDevice *device = m_devices.device(f.slot);
+    if (!device)
+        return; // still switched off from an earlier spell
+    qint64 spell = SpellMs;
+    switch (f.kind) {
+    case FaultKind::Restart:
+        m_devices.stop(f.slot);
+        spell = SwitchedOffMs;
+        break;
+    case FaultKind::Slow:
+        device->setLatency(300);
+        break;
+    case FaultKind::DroppedEchoes:
+        device->setDropEveryNthEcho(3);
+        break;
+    case FaultKind::Noise:
+        device->setGarbage(true, quint32(f.number));
+        break;
+    }
+    std::printf("  fault %d at %.0f s: %s %s\n", f.number, double(f.startMs) / 1000,
+                qPrintable(deviceName(f.slot)), faultName(f.kind));
+    std::fflush(stdout);
+    m_faults.push_back(f);
+    const int index = int(m_faults.size()) - 1;
+    QTimer::singleShot(int(spell), &m_play, [this, index] { endSpell(m_faults[size_t(index)]); });
+}
+
+void Soak::endSpell(Fault &fault)
+{
+    switch (fault.kind) {
+    case FaultKind::Restart:
+        if (!m_devices.start(fault.slot))
+            std::fprintf(stderr, "bench_soak: %s could not be switched on again\n",
+                         qPrintable(deviceName(fault.slot)));
+        break;
+    case FaultKind::Slow:
+        m_devices.device(fault.slot)->setLatency(0);
+        break;
+    case FaultKind::DroppedEchoes:
+        m_devices.device(fault.slot)->setDropEveryNthEcho(0);
+        break;
+    case FaultKind::Noise:
+        m_devices.device(fault.slot)->setGarbage(false);
+        break;
+    }
+    fault.endMs = now();
+}
+
+// As the operator does: a double click on the first entry of the playlist, then Play.
+bool Soak::startShow()
+{
+    m_play.PlayListDblClick(0);
+    if (!m_runner.sequence())
+        return false;
+    m_ticksCounted = m_runner.ticksRun();
+    m_lastTime = m_runner.time();
+    m_idealNext = now() + TickMs; // the reset of the load started the runner's clock
+    m_lastMoveMs = now();
+    m_play.BPlaySeqClick();
+    beginPass(m_runner.sequence());
+    return true;
+}
+
+// The program stops the show whenever a device goes or comes back. The operator starts it again
+// once every device is there (or after half a minute without one).
+void Soak::checkStopped()
+{
+    if (m_runner.playing()) {
+        m_stoppedMs = -1;
+        return;
+    }
+    if (m_stoppedMs < 0) {
+        m_stoppedMs = now();
+        ++m_counts.stops;
+        std::printf("  the program stopped the show at %.0f s\n", double(m_stoppedMs) / 1000);
+        return;
+    }
+    bool all = true;
+    for (int slot = 1; slot <= Slots; ++slot)
+        all = all && m_config.IsDeviceActive(slot);
+    if (!all && now() - m_stoppedMs < StandstillMs)
+        return;
+    if (!startShow()) {
+        std::printf("  the first playlist entry did not load\n");
+        return;
+    }
+    std::printf("  the show started again %.1f s after it was stopped%s\n",
+                double(now() - m_stoppedMs) / 1000, all ? "" : ", without every device");
+    m_stoppedMs = -1;
+}
+
+void Soak::checkStandstill()
+{
+    const qint64 still = now() - m_lastMoveMs;
+    if (!m_standing && still > StandstillMs && m_runner.playing()) {
+        m_standing = true;
+        ++m_counts.standstills;
+        // What the devices are waiting for, to tell where the show got stuck.
+        QStringList waiting;
+        for (int slot = 1; slot <= Slots; ++slot) {
+            const int state = m_runner.slotState(slot);
+            if (state != SequenceRunner::WaitStart && state != SequenceRunner::Armed &&
+                state != SequenceRunner::Done)
+                waiting += deviceName(slot) + u' ' + SequenceRunner::stateName(state);
+        }
+        std::printf("  the show has stood still for %.0f s, its clock at %.1f s of \"%s\" (%d s "
+                    "long; %s)\n",
+                    double(still) / 1000, m_runner.time() / 10.0,
+                    m_runner.sequence() ? qPrintable(m_runner.sequence()->Name()) : "",
+                    m_runner.sequence() ? m_runner.sequence()->Duration() : 0,
+                    qPrintable(waiting.join(QStringLiteral(", "))));
+    } else if (m_standing && still < StandstillMs) {
+        m_standing = false;
+        std::printf("  the show moves on again\n");
+    }
+}
+
+void Soak::checkRecoveries()
+{
+    for (Fault &f : m_faults) {
+        const bool active = m_config.IsDeviceActive(f.slot);
+        if (f.endMs < 0) {
+            f.wentDown = f.wentDown || !active;
+            continue;
+        }
+        if (f.linkBackMs < 0 && active)
+            f.linkBackMs = now();
+        if (f.recoveredMs >= 0 || f.lost)
+            continue;
+        if (now() - f.endMs > RecoveryLimitMs) {
+            std::printf("  fault %d: %s NOT back %.0f s after its spell (%s; its link %s)\n",
+                        f.number, qPrintable(deviceName(f.slot)), double(now() - f.endMs) / 1000,
+                        f.wentDown ? "the program saw it go" : "the program never saw it go",
+                        f.linkBackMs >= 0
+                            ? qPrintable(QStringLiteral("active again %1 s after")
+                                             .arg(double(f.linkBackMs - f.endMs) / 1000, 0, 'f', 1))
+                            : "not active again");
+            f.lost = true;
+        }
+    }
+}
+
+// ---- remotes --------------------------------------------------------------------------------
+
+QByteArray oscMessage(const QByteArray &address)
+{
+    QByteArray message = address;
+    message.append(4 - address.size() % 4, '\0');
+    message.append(",\0\0\0", 4);
+    return message;
+}
+
+bool Soak::startRemotes()
+{
+    RemotePlayServer &tcp = m_play.server();
+    tcp.setListenAddress(QHostAddress::LocalHost);
+    tcp.setPort(0);
+    tcp.setEnabled(true);
+    OscPlayServer &osc = m_play.oscServer();
+    osc.setPort(0);
+    osc.setEnabled(true);
+    if (!tcp.isListening() || !osc.isListening()) {
+        std::fprintf(stderr, "bench_soak: the remote servers are not listening\n");
+        return false;
+    }
+    m_tcp.connectToHost(QHostAddress::LocalHost, tcp.listeningPort());
+    if (!m_tcp.waitForConnected(5000)) {
+        std::fprintf(stderr, "bench_soak: the TCP remote client cannot connect\n");
+        return false;
+    }
+    QObject::connect(&m_tcp, &QTcpSocket::readyRead, &m_play, [this] {
+        m_tcpInput += m_tcp.readAll();
+        qsizetype end;
+        while ((end = m_tcpInput.indexOf("\r\n")) >= 0) {
+            const QByteArray line = m_tcpInput.left(end);
+            m_tcpInput.remove(0, end + 2);
+            if (line.startsWith("PLAY"))
+                m_tcpPolls.awaiting = false;
+        }
+    });
+    if (!m_osc.bind(QHostAddress::LocalHost, 0)) {
+        std::fprintf(stderr, "bench_soak: the OSC client cannot bind\n");
+        return false;
+    }
+    m_oscPort = osc.listeningPort();
+    QObject::connect(&m_osc, &QUdpSocket::readyRead, &m_play, [this] {
+        while (m_osc.hasPendingDatagrams()) {
+            const QByteArray datagram = m_osc.receiveDatagram().data();
+            if (datagram.startsWith("/scenora/playing"))
+                m_oscPolls.awaiting = false;
+        }
+    });
+    return true;
+}
+
+void Soak::poll()
+{
+    m_tcpPolls.send();
+    m_tcp.write("P\r\nL\r\n");
+    m_oscPolls.send();
+    static const QByteArray state = oscMessage("/scenora/state");
+    m_osc.writeDatagram(state, QHostAddress::LocalHost, m_oscPort);
+}
+
+// ---- figures --------------------------------------------------------------------------------
+
+qint64 Soak::warmUpMs() const
+{
+    return std::min<qint64>(10 * 60'000, qint64(m_options.minutes) * 60'000 / 3);
+}
+
+void Soak::sampleMemory()
+{
+    m_memory.emplace_back(now(), residentKiB());
+}
+
+// Least-squares slope of the samples after the warm-up.
+std::optional<double> Soak::growthMiBPerHour() const
+{
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto &[ms, kib] : m_memory) {
+        if (ms < warmUpMs() || kib < 0)
+            continue;
+        const double x = double(ms) / 3'600'000.0;
+        const double y = double(kib) / 1024.0;
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double spread = n * sxx - sx * sx;
+    if (n < 6 || spread <= 0)
+        return std::nullopt;
+    return (n * sxy - sx * sy) / spread;
+}
+
+void Soak::report(const char *when)
+{
+    // The finished passes and what the current one has come to so far.
+    Counts c = m_counts;
+    if (!m_passes.empty()) {
+        for (const Cue &cue : m_passes.back().cues) {
+            if (m_passes.back().due(cue.start) < 0 || (cue.unchanged && cue.takenMs < 0))
+                continue;
+            ++c.due;
+            if (cue.takenMs >= 0)
+                ++c.taken;
+        }
+    }
+    int recovered = 0, lost = 0, pending = 0;
+    double slowestBack = 0;
+    for (const Fault &f : m_faults) {
+        if (f.recoveredMs >= 0) {
+            ++recovered;
+            slowestBack = std::max(slowestBack, double(f.recoveredMs - f.endMs) / 1000);
+        } else if (f.lost) {
+            ++lost;
+        } else {
+            ++pending;
+        }
+    }
+    const long kib = m_memory.empty() ? -1 : m_memory.back().second;
+    const std::optional<double> growth = growthMiBPerHour();
+    std::printf("[%s %6.1f min] passes %lld; cues due %lld, taken %lld, late > %lld ms %lld "
+                "(%lld on a faulted device), missed %lld, not taken on a faulted device %lld; "
+                "worst lateness on a healthy device %.0f ms, of the play clock %.0f ms\n",
+                when, double(now()) / 60'000, static_cast<long long>(c.passes),
+                static_cast<long long>(c.due), static_cast<long long>(c.taken),
+                static_cast<long long>(LateMs), static_cast<long long>(c.late),
+                static_cast<long long>(c.lateFaulted), static_cast<long long>(c.missed),
+                static_cast<long long>(c.excused), c.worstLateMs, c.worstTickMs);
+    std::printf("    faults %zu: devices back %d (slowest %.1f s after its spell), not back %d, "
+                "on their way %d; remote polls TCP %lld (unanswered %lld), OSC %lld (unanswered "
+                "%lld); traffic window opened %d times\n",
+                m_faults.size(), recovered, slowestBack, lost, pending,
+                static_cast<long long>(m_tcpPolls.sent),
+                static_cast<long long>(m_tcpPolls.unanswered),
+                static_cast<long long>(m_oscPolls.sent),
+                static_cast<long long>(m_oscPolls.unanswered), m_monitorOpenings);
+    if (growth)
+        std::printf("    resident memory %.1f MiB, growth after the first %.0f min: %+.2f MiB "
+                    "per hour\n",
+                    double(kib) / 1024, double(warmUpMs()) / 60'000, *growth);
+    else
+        std::printf("    resident memory %.1f MiB (growth once past the first %.0f min)\n",
+                    double(kib) / 1024, double(warmUpMs()) / 60'000);
+    if (c.stops > 0)
+        std::printf("    the program stopped the show %lld times (a device went or came back); "
+                    "each time it was started again; cues to the input a device already showed "
+                    "(nothing to send): %lld\n",
+                    static_cast<long long>(c.stops), static_cast<long long>(c.unchanged));
+    if (c.unmatched > 0 || c.stalls > 0)
+        std::printf("    takes no cue asked for: %lld; stalls the clock skipped: %lld\n",
+                    static_cast<long long>(c.unmatched), static_cast<long long>(c.stalls));
+    std::fflush(stdout);
+}
+
+int Soak::verdict() const
+{
+    const Counts &c = m_counts;
+    const qint64 lost =
+        std::count_if(m_faults.begin(), m_faults.end(), [](const Fault &f) { return f.lost; });
+    const std::optional<double> growth = growthMiBPerHour();
+    const bool memoryKept = growth && *growth <= GrowthLimitMiBPerHour;
+    const bool met = c.missed == 0 && c.standstills == 0 && lost == 0 &&
+                     m_tcpPolls.unanswered + m_oscPolls.unanswered == 0 && memoryKept;
+    std::printf("verdict: cues missed %lld (target 0), show standing still %lld times "
+                "(target 0), devices not back %lld (target 0), remote polls unanswered %lld "
+                "(target 0), memory growth %s (target at most %.0f MiB per hour): %s\n",
+                static_cast<long long>(c.missed), static_cast<long long>(c.standstills),
+                static_cast<long long>(lost),
+                static_cast<long long>(m_tcpPolls.unanswered + m_oscPolls.unanswered),
+                growth ? qPrintable(QStringLiteral("%1 MiB per hour").arg(*growth, 0, 'f', 2))
+                       : "not measured",
+                GrowthLimitMiBPerHour, met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
+
+int Soak::run()
+{
+    if (!startRemotes())
+        return 2;
+    QCheckBox *autoLoad = m_play.findChild<QCheckBox *>(QStringLiteral("CBPlayAutoLoad"));
+    QCheckBox *autoPlay = m_play.findChild<QCheckBox *>(QStringLiteral("CBPlayAutoPlay"));
+    QCheckBox *repeat = m_play.findChild<QCheckBox *>(QStringLiteral("CBPlayRepeat"));
+    if (!autoLoad || !autoPlay || !repeat) {
+        std::fprintf(stderr, "bench_soak: the Play page has no Auto load / Auto Play / Repeat\n");
+        return 2;
+    }
+    autoLoad->setChecked(true);
+    autoPlay->setChecked(true);
+    repeat->setChecked(true);
+    m_play.AttachDevices();
+    startWatching();
+    if (!startShow()) {
+        std::fprintf(stderr, "bench_soak: the first playlist entry did not load\n");
+        return 2;
+    }
+
+    QTimer faults;
+    QObject::connect(&faults, &QTimer::timeout, &m_play, [this] { nextFault(); });
+    faults.start(m_options.faultEvery * 1000);
+
+    QTimer remotes;
+    QObject::connect(&remotes, &QTimer::timeout, &m_play, [this] {
+        poll();
+        checkRecoveries();
+        checkStandstill();
+        checkStopped();
+    });
+    remotes.start(1000);
+
+    // The traffic window: open for a minute, closed for four.
+    m_monitor =
+        std::make_unique<TTrafficMonitor>([this](int slot) { return m_config.DeviceName(slot); });
+    QTimer monitor;
+    monitor.setSingleShot(true);
+    QObject::connect(&monitor, &QTimer::timeout, &m_play, [this, &monitor] {
+        if (m_monitor->isVisible()) {
+            m_monitor->close();
+            monitor.start(240'000);
+        } else {
+            m_monitor->show();
+            ++m_monitorOpenings;
+            monitor.start(60'000);
+        }
+    });
+    monitor.start(30'000);
+
+    QTimer memory;
+    QObject::connect(&memory, &QTimer::timeout, &m_play, [this] { sampleMemory(); });
+    memory.start(10'000);
+    sampleMemory();
+
+    QTimer reports;
+    QObject::connect(&reports, &QTimer::timeout, &m_play, [this] { report("soak"); });
+    reports.start(m_options.reportEvery * 1000);
+
+    std::printf("soak for %d min: a playlist of %d sequences on %d simulated devices (%d Rivo, "
+                "%d Duna), a fault every %d s, a report every %d s\n",
+                m_options.minutes, m_play.playlist().Count(), Slots, RivoSlots, Slots - RivoSlots,
+                m_options.faultEvery, m_options.reportEvery);
+    std::fflush(stdout);
+    QTimer::singleShot(m_options.minutes * 60'000, &m_play, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    if (m_monitor->isVisible())
+        m_monitor->close();
+    sampleMemory();
+    checkRecoveries();
+    finishPass(m_passes.back(), true);
+    report("end ");
+    return verdict();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The traffic window is the only one shown: closing it must not end the show.
+    QApplication::setQuitOnLastWindowClosed(false);
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: bench_soak [--minutes N] [--fault-every S] [--report-every S] "
+                             "[--faults restart,slow,drop,noise|none]\n");
+        return 2;
+    }
+    BenchRig::RefusingPrompts prompts;
+    Prompts::install(&prompts);
+
+    Devices devices;
+    for (int slot = 1; slot <= Slots; ++slot) {
+        if (!devices.start(slot))
+            return 2;
+    }
+    BenchRig::Show show;
+    if (!show.open(devices.param()) ||
+        !BenchRig::waitActive(*show.config, Slots, {}, "devices (8 Rivo, 8 Duna)"))
+        return 2;
+
+    TForm_play play(
+        *show.params, [&] { show.params->SaveShowParams(); }, show.config.get());
+    std::vector<std::vector<CueSpec>> cuesOf;
+    for (auto &sequence : makePlaylist(cuesOf))
+        play.playlist().Add(sequence.release());
+    play.refreshPlayList();
+    // As the main window wires them: the configuration page tells the Play page when a slot's
+    // device comes and goes.
+    ConfigurationHooks &hooks = show.config->hooks();
+    hooks.stopPlay = [&play] { play.stopAndReset(); };
+    hooks.refreshPlaySlot = [&play](int slot) { play.RefreshRow(slot); };
+
+    Soak soak(options, devices, *show.config, play, cuesOf);
+    const int result = soak.run();
+    hooks.stopPlay = nullptr;
+    hooks.refreshPlaySlot = nullptr;
+    Prompts::install(nullptr);
+    return result;
+}
