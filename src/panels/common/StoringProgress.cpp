@@ -52,11 +52,6 @@ void StoringProgress::setMaximum(int maximum)
     m_gauge->setValue(std::min(value, m_gauge->maximum()));
 }
 
-int StoringProgress::maximum() const
-{
-    return m_gauge->maximum();
-}
-
 void StoringProgress::start(int maximum, QWidget *anchor)
 {
     m_fill.stop();

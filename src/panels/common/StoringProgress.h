@@ -28,7 +28,6 @@ public:
     void start(int maximum, QWidget *anchor);
     // A new estimate for the running store (the devices report the picture size late).
     void setMaximum(int maximum);
-    int maximum() const;
     // One second of storing.
     void tick();
     // The store register cleared.
