@@ -1,5 +1,5 @@
 // A soft-edge table loaded into sixteen simulated mixers at once (each behind its own TCP server
-// on loopback, in this process), one value per acknowledgement. A 1 ms heartbeat timer measures
+// on loopback, in this process), one value per echo. A 1 ms heartbeat timer measures
 // the longest time the event loop goes without turning while the transfer runs; the figures are
 // the transfer's duration and the process CPU time it costs, per mixer. The simulated mixers
 // run in the same process, so their work is in the CPU figure too.

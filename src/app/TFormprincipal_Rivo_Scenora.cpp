@@ -534,6 +534,8 @@ void TFormprincipal_Rivo_Scenora::PageChange()
     // So does the wall's soft-edge group, before the settings panels take their selections back.
     if (page != Softedge)
         m_multiScreen->SetActive(false);
+    if (page != Embedded)
+        m_embedded->cancelSend();
     handOverSettingsPanels(page);
     if (page == Softedge)
         m_multiScreen->SetActive(true); // the selected screens' mixers form the group again

@@ -343,6 +343,16 @@ void tst_MainWindow::settingsPageHandsTheMixersOver()
     QCOMPARE(sent.filter(u"eB"_qs).size(), 5);
     QVERIFY(!menuTitles().contains(u"Files"_qs));
     QVERIFY(menuTitles().contains(u"&Controls"_qs));
+
+    // Leaving Embedded during a curve transfer ends it, and the operator learns where.
+    w.embedded()->sendCurve();
+    QVERIFY(w.embedded()->transfer().running());
+    pages->setCurrentIndex(W::Settings);
+    QVERIFY(!w.embedded()->transfer().running());
+    QCOMPARE(sent.last(), u"0eB"_qs);
+    QVERIFY(sent.contains(u"0LK"_qs));
+    QCOMPARE(prompts.errors.size(), 1);
+    QVERIFY2(prompts.errors[0].contains(u"Rivo 1"), qPrintable(prompts.errors[0]));
     mixer->setForceConn(false);
 }
 

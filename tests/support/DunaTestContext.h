@@ -41,6 +41,7 @@ public:
         QWidget *widget;
         std::vector<Register> regs;
         int channel;
+        int logoSlot = -1; // a logo assignment list: LPLOGO of this LINDEX
     };
     std::vector<Mark> marks;
     QStringList sent; // "tag:command"
@@ -84,6 +85,10 @@ public:
     {
         marks.push_back({widget, std::vector<Register>(regs), channel});
     }
+    void markSameLogo(QWidget *widget, int channel, int slot) override
+    {
+        marks.push_back({widget, {LPLOGO}, channel, slot});
+    }
     const DunaChannelCache &channels() const override { return cache; }
     const DunaCustomisation &labels() const override { return names; }
     void onLabelsChanged(std::function<void()> view) override
@@ -117,6 +122,11 @@ public:
             if (mark.widget != widget)
                 continue;
             found = true;
+            if (mark.logoSlot >= 0) {
+                if (!aggregator.SameLPLOGO(mark.channel, mark.logoSlot))
+                    return true;
+                continue;
+            }
             for (Register reg : mark.regs) {
                 if (!(mark.channel ? aggregator.sameChannel(reg, mark.channel)
                                    : aggregator.same(reg)))

@@ -37,8 +37,8 @@ namespace devsim {
 //   started: record modes 1 and 2 fill slot LCURRENT 1..9, erase mode 4 empties it (0: all).
 //   At the end LEMPTY of the selected slot is reported (with LCURRENT 0 the one report stands
 //   for every slot), then LSTORE 0. LABORT 1 ends a running store at once without touching
-//   the slots; the next store clears LABORT (reported) so that its own end is not taken for an
-//   aborted one.
+//   the slots. LABORT tells about the store in progress, so a device most plausibly clears it
+//   (and reports that) when the next store begins.
 // - The logo being recorded measures LogoUnitPixels pixels per unit of LHSIZ and as many lines
 //   per unit of LVSIZ: writing either reports the new LPIXELSIZ or LLINESIZ after the echo, from
 //   which the program estimates how long a store takes.

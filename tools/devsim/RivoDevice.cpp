@@ -91,12 +91,10 @@ void RivoDevice::dump()
 
 void RivoDevice::write(int row, const ParsedCommand &command)
 {
-    if (RivoRegisterInfos[row].readOnly || !command.fits || !fitsRange(row, command.value)) {
-        // Refused: the mixer answers with what it holds, so a controller that waits for the
-        // register (a mini-configuration being played back) goes on.
-        send({line(row)});
+    // A refused command is not executed, so it is not echoed either: a controller waiting for
+    // the register (a mini-configuration being played back) stops there.
+    if (RivoRegisterInfos[row].readOnly || !command.fits || !fitsRange(row, command.value))
         return;
-    }
     m_bank.set(row, command.value);
     Reply reply{line(row, true)};
     switch (row) {
@@ -133,7 +131,7 @@ void RivoDevice::write(int row, const ParsedCommand &command)
         lutControl(command.value);
         break;
     case Rivo::LUTDATA:
-        lutData(command.value, reply);
+        lutData(command.value);
         break;
     default:
         break;
@@ -203,7 +201,8 @@ void RivoDevice::startStore(bool preview, Reply &reply)
 {
     const quint32 mode = m_bank.get(preview ? Rivo::LMODEP : Rivo::LMODEM);
     if (mode == 1 || mode == 2) {
-        // The size of the picture being captured, from which the program estimates the time.
+        // The size of the picture being captured. A mixer knows it once it starts capturing,
+        // so it reports it after the store has begun, not before.
         change(preview ? Rivo::LPIXELSIZ1P : Rivo::LPIXELSIZ1M, 720, reply);
         change(preview ? Rivo::LLINESIZ1P : Rivo::LLINESIZ1M, 576, reply);
     }
@@ -247,14 +246,11 @@ void RivoDevice::lutControl(quint32 value)
     }
 }
 
-void RivoDevice::lutData(quint32 value, Reply &reply)
+// Its echo, like every command's, is all the device says about a value it takes.
+void RivoDevice::lutData(quint32 value)
 {
-    if (!m_lutLoading)
-        return;
-    if (m_lutAddress < LutSize)
+    if (m_lutLoading && m_lutAddress < LutSize)
         m_lut[size_t(m_lutAddress++)] = quint8(qMin<quint32>(value, 255));
-    // Ready for the next value.
-    reply.append(line(Rivo::LUTCTRL));
 }
 
 } // namespace devsim

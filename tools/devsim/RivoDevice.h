@@ -12,7 +12,7 @@ namespace devsim {
 // A Rivo mixer as the program sees it on the wire, built from the register table.
 //
 // "value+code" writes a register and is echoed as "mnemonic+value"; a write to a read-only
-// row or above the row's maximum is refused and answered with the value the row holds. A bare
+// row or above the row's maximum is refused and not answered. A bare
 // code is a query, "?" answers DEV, and "#" dumps rows 0..313 in order ("$" and "#" themselves
 // are left out).
 // Lookup by code takes the last row with that code, so the codes shared by rows 90/98,
@@ -30,9 +30,10 @@ namespace devsim {
 // the memory, and a change of LQTY empties every slot.
 //
 // Its soft-edge table: LUTCTRL 5 starts a new 512-entry table (all 255, written from entry 0),
-// LUTCTRL 3 opens loading, and each LUTDATA while loading fills the next entry and is
-// acknowledged by a LUTCTRL report after its echo, so the program sends one value at a time.
-// LUTCTRL 0 closes loading.
+// LUTCTRL 3 opens loading, each LUTDATA while loading fills the next entry, and LUTCTRL 0 closes
+// loading. What a mixer does with each control value is its own business; this is the most
+// plausible reading of the order the program sends them in. Like every other command, a value
+// is answered by its echo and nothing else.
 class RivoDevice : public SimDevice
 {
     Q_OBJECT
@@ -77,7 +78,7 @@ private:
     void startStore(bool preview, Reply &reply);
     void endStore(bool preview, bool aborted, Reply &reply);
     void lutControl(quint32 value);
-    void lutData(quint32 value, Reply &reply);
+    void lutData(quint32 value);
 
     RivoBank m_bank;
     QTimer m_effectTimer;

@@ -70,7 +70,7 @@ public:
     QStringList actionNames() const override { return m_host->cellActions(); }
     void doAction(const QString &name) override
     {
-        if (!isValid())
+        if (!isValid() || !m_list->isEnabled()) // a locked grid is locked for every way in
             return;
         const QStringList actions = m_host->cellActions();
         if (name == pressAction() && !actions.isEmpty())

@@ -28,8 +28,11 @@ LogoPlacementView::LogoPlacementView(LogoPlacementRules rules, QWidget *parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Logo position"));
-    setAccessibleDescription(QStringLiteral(
-        "Arrow keys move the logo; Shift with an arrow key sizes it in record mode"));
+    setAccessibleDescription(
+        m_rules.sizes
+            ? QStringLiteral(
+                  "Arrow keys move the logo; Shift with an arrow key sizes it in record mode")
+            : QStringLiteral("Arrow keys move the logo"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(sizeHint());
 }
@@ -41,9 +44,9 @@ LogoPlacementView::Logo LogoPlacementView::logo() const
             unit(m_rules.value(Q::HSize)), unit(m_rules.value(Q::VSize))};
 }
 
-bool LogoPlacementView::recordMode() const
+bool LogoPlacementView::sizable() const
 {
-    return m_rules.mode() == 1;
+    return m_rules.sizes && m_rules.mode() == 1;
 }
 
 QSize LogoPlacementView::sizeHint() const
@@ -77,9 +80,9 @@ LogoPlacementView::Zone LogoPlacementView::zoneAt(QPoint p) const
     const int x = p.x();
     const int y = p.y();
     if (m_rules.zones == LogoPlacementRules::Zones::Open) {
-        if (recordMode() && x >= l.x + l.w * 0.75)
+        if (sizable() && x >= l.x + l.w * 0.75)
             return Zone::Right;
-        if (recordMode() && y >= l.y + l.h * 0.75)
+        if (sizable() && y >= l.y + l.h * 0.75)
             return Zone::Bottom;
         const bool inside = l.x < x && x < l.x + l.w && l.y < y && y < l.y + l.h;
         return inside ? Zone::Grab : Zone::None;
@@ -93,9 +96,9 @@ LogoPlacementView::Zone LogoPlacementView::zoneAt(QPoint p) const
     const bool inY = l.y < y && y < l.y + h;
     if (inX && inY)
         return Zone::Grab;
-    if (recordMode() && x >= l.x + w && inY)
+    if (sizable() && x >= l.x + w && inY)
         return Zone::Right;
-    if (recordMode() && y >= l.y + h && inX)
+    if (sizable() && y >= l.y + h && inX)
         return Zone::Bottom;
     return Zone::None;
 }
@@ -181,9 +184,9 @@ int LogoPlacementView::startDrag(QPoint p) const
         }
     }
     int drag = NoDrag;
-    if (recordMode() && p.x() >= l.x + l.w * 0.75)
+    if (sizable() && p.x() >= l.x + l.w * 0.75)
         drag |= SizingH;
-    if (recordMode() && p.y() >= l.y + l.h * 0.75)
+    if (sizable() && p.y() >= l.y + l.h * 0.75)
         drag |= SizingV;
     return drag ? drag : Moving;
 }
@@ -250,9 +253,9 @@ void LogoPlacementView::keyPressEvent(QKeyEvent *event)
     }
     const Logo l = logo();
     if (event->modifiers() == Qt::ShiftModifier) {
-        if (recordMode() && dx)
+        if (sizable() && dx)
             m_queue.pushSize(LogoDragQueue::HSize, l.w + dx);
-        if (recordMode() && dy)
+        if (sizable() && dy)
             m_queue.pushSize(LogoDragQueue::VSize, l.h + dy);
     } else if (event->modifiers() == Qt::NoModifier && m_queue.sizesEmpty(LogoDragQueue::HSize) &&
                m_queue.sizesEmpty(LogoDragQueue::VSize)) {

@@ -24,6 +24,8 @@ struct LogoPlacementRules
     std::function<quint32(LogoDragQueue::Item)> value;
     // The logo mode register: 0 use mode, 1 record mode (the only one that sizes).
     std::function<quint32()> mode;
+    // Whether the window sizes the logo at all (in record mode).
+    bool sizes = true;
     // Whether the main input is a wide-screen kind, whose picture leaves hatched bands.
     std::function<bool()> wideScreen;
 };
@@ -71,7 +73,7 @@ private:
         int x, y, w, h;
     };
     Logo logo() const;
-    bool recordMode() const;
+    bool sizable() const;
     bool dragging(const QMouseEvent *event) const;
     int startDrag(QPoint p) const;
     void followDrag(QPoint p);

@@ -40,9 +40,16 @@ StoringProgress::StoringProgress(Closing closing, QWidget *parent)
     connect(&m_fill, &QTimer::timeout, this, &StoringProgress::fillStep);
 }
 
-int StoringProgress::overdueAfter() const
+qint64 StoringProgress::overdueAfter() const
 {
-    return 2 * m_gauge->maximum() + 30;
+    return 2 * qint64(m_gauge->maximum()) + 30;
+}
+
+void StoringProgress::setMaximum(int maximum)
+{
+    const int value = m_gauge->value();
+    m_gauge->setRange(0, std::max(maximum, 1)); // 0 would turn the gauge into a busy bar
+    m_gauge->setValue(std::min(value, m_gauge->maximum()));
 }
 
 void StoringProgress::start(int maximum, QWidget *anchor)
@@ -51,8 +58,9 @@ void StoringProgress::start(int maximum, QWidget *anchor)
     m_elapsed = 0;
     m_aborted = false;
     m_storing = true;
-    m_gauge->setRange(0, std::max(maximum, 1)); // 0 would turn the gauge into a busy bar
+    m_overdue = false;
     m_gauge->setValue(0);
+    setMaximum(maximum);
     if (anchor)
         move(anchor->mapToGlobal(QPoint(0, 0)) + Placement);
     show();
@@ -65,9 +73,11 @@ void StoringProgress::tick()
         return;
     m_gauge->setValue(std::min(m_gauge->value() + 1, m_gauge->maximum()));
     ++m_elapsed;
-    // A device that stops reporting never clears its store register.
-    if (m_elapsed > overdueAfter()) {
-        stop();
+    // Far beyond its estimate: the operator is warned, but the store runs on until the devices
+    // report its end.
+    if (!m_overdue && m_elapsed > overdueAfter()) {
+        m_overdue = true;
+        hide();
         if (onOverdue)
             onOverdue();
     }
@@ -78,7 +88,8 @@ void StoringProgress::finish()
     if (!m_storing)
         return;
     m_storing = false;
-    if (m_closing == Closing::FillFirst && !m_aborted && m_gauge->value() < m_gauge->maximum()) {
+    if (m_closing == Closing::FillFirst && !m_aborted && !m_overdue &&
+        m_gauge->value() < m_gauge->maximum()) {
         m_fill.start();
         return;
     }

@@ -26,15 +26,20 @@ public:
 
     // A store began: counters and gauge reset, gauge maximum set, window shown by `anchor`.
     void start(int maximum, QWidget *anchor);
+    // A new estimate for the running store (the devices report the picture size late).
+    void setMaximum(int maximum);
     // One second of storing.
     void tick();
     // The store register cleared.
     void finish();
 
+    // Between start() and finish(), shown or not.
+    bool running() const { return m_storing; }
     int elapsed() const { return m_elapsed; }
     bool aborted() const { return m_aborted; }
-    // Beyond this many seconds a store is taken as lost (the device stopped reporting).
-    int overdueAfter() const;
+    // Beyond this many seconds the window closes and onOverdue() warns once. The store still
+    // counts as running: its end, however late, is finish() as usual.
+    qint64 overdueAfter() const;
 
     std::function<void()> onAbort;
     std::function<void()> onOverdue;
@@ -50,4 +55,5 @@ private:
     int m_elapsed = 0;
     bool m_aborted = false;
     bool m_storing = false;
+    bool m_overdue = false;
 };

@@ -400,8 +400,7 @@ QWidget *DunaEffectsPage::buildFadeChoice()
 void DunaEffectsPage::fillTransitionMenu(QMenu *menu)
 {
     menu->addAction(m_transitionColour);
-    for (QAction *action : m_cleanCutActions)
-        menu->addAction(action);
+    menu->addMenu(m_cleanCutMenu);
 }
 
 void DunaEffectsPage::fadeLabelClicked()

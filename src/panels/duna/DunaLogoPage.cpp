@@ -65,12 +65,10 @@ DunaLogoPage::DunaLogoPage(DunaPanelContext &context, DunaEffectsPage &effects,
     m_progress = new StoringProgress(StoringProgress::Closing::AtOnce, windows);
     m_progress->onAbort = [this] { m_context.multi().write(LABORT, 1); };
     m_progress->onOverdue = [this] {
-        // The window has closed itself; the page lets the operator store again.
-        m_storing = false;
-        drawStore();
+        // The window has closed itself; the store stays running until the devices end it.
         Prompts::instance().error(
             m_windows, QStringLiteral("The devices did not report the end of the logo or frame "
-                                      "store. Check the connection, then store again."));
+                                      "store. Check the connection."));
     };
     m_mouse = new Tduna_Cadre_logo(multi, windows);
     m_mouse->hide();
@@ -83,6 +81,15 @@ DunaLogoPage::~DunaLogoPage() = default;
 quint32 DunaLogoPage::mode() const
 {
     return m_context.multi().value(LMODE);
+}
+
+std::vector<const TDuna_d *> DunaLogoPage::selectedDevices() const
+{
+    const TMultiDuna &multi = m_context.multi();
+    std::vector<const TDuna_d *> devices;
+    for (int i = 0; i < multi.count(); ++i)
+        devices.push_back(multi.device(i));
+    return devices;
 }
 
 // --- page ---------------------------------------------------------------------------------------
@@ -241,6 +248,7 @@ QWidget *DunaLogoPage::buildPage()
     m_context.onLayoutChanged([this] { applyLayout(); });
 
     m_lastMode = mode();
+    m_lastModeDevices = selectedDevices();
     drawMode();
     drawLists();
     for (int n = 1; n <= Inputs; ++n)
@@ -266,7 +274,7 @@ QWidget *DunaLogoPage::buildAssignments()
             list->installEventFilter(this);
             connect(list, &QComboBox::activated, this,
                     [this, n, slot](int position) { chooseAssignment(n, slot, position); });
-            m_context.markSame(list, {LPLOGO}, n);
+            m_context.markSameLogo(list, n, slot);
             grid->addWidget(list, 1 + slot, n);
             m_lists[size_t(n - 1)][size_t(slot)] = list;
         }
@@ -303,10 +311,13 @@ RegisterSlider *DunaLogoPage::slider(const QString &caption, Register reg, int m
 void DunaLogoPage::drawMode()
 {
     const quint32 m = mode();
-    // Framing moved the picture: the devices put the stored image settings back.
-    if (m_lastMode == RecordFrame && m != RecordFrame)
+    // Framing moved the picture: the devices put the stored image settings back. Only when the
+    // devices that were framing leave it: a change of selection changes whose mode is read.
+    const std::vector<const TDuna_d *> devices = selectedDevices();
+    if (m_lastMode == RecordFrame && m != RecordFrame && devices == m_lastModeDevices)
         m_context.multi().write(RECALL, 1);
     m_lastMode = m;
+    m_lastModeDevices = devices;
     if (!m_page)
         return;
     for (size_t tab = 0; tab < TabModes.size(); ++tab) {
@@ -590,7 +601,15 @@ void DunaLogoPage::storeListChosen(int row)
     const QString entry = m_storeList->item(row)->text();
     const QString question =
         row == 0 ? QStringLiteral("Confirm ") + entry : QStringLiteral("Confirm erase ") + entry;
-    if (!Prompts::instance().confirm(m_page, question)) {
+    const bool confirmed = Prompts::instance().confirm(m_page, question);
+    // The devices may have left erase mode while the question was open: the list then closed
+    // with the mode, and nothing is erased.
+    if (!m_storeListOpen || mode() != Erase) {
+        if (m_storeListOpen)
+            closeStoreList(true);
+        return;
+    }
+    if (!confirmed) {
         closeStoreList(false);
         return;
     }
@@ -635,7 +654,8 @@ void DunaLogoPage::storeReported()
         m_progress->start(m_storeEstimate, m_windows);
         return;
     }
-    if (!m_progress->isHidden()) {
+    // Also when the window closed itself on a store that ran long: its end is the same.
+    if (m_progress->running()) {
         m_progress->finish();
         if (mode() == Erase)
             m_context.multi().write(LMODE, Use);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class DunaEffectsPage;
 class DunaPanelContext;
@@ -19,6 +20,7 @@ class QTabBar;
 class QWidget;
 class RegisterSlider;
 class StoringProgress;
+class TDuna_d;
 class Tduna_Cadre_logo;
 
 // The "Logo & Frame" page of the Duna-range panel, for the models that store logos and a
@@ -84,6 +86,7 @@ Q_SIGNALS:
 
 private:
     quint32 mode() const;
+    std::vector<const TDuna_d *> selectedDevices() const;
     void drawMode();
     void drawMouse();
     void drawLists();
@@ -108,6 +111,7 @@ private:
     QWidget *m_windows;
 
     quint32 m_lastMode = Use;
+    std::vector<const TDuna_d *> m_lastModeDevices; // whose mode m_lastMode is
     std::array<bool, Slots> m_empty{}; // by slot; slot 0 ("None") is never empty
     bool m_storing = false;
     int m_storeTicks = 0;

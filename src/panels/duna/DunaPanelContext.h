@@ -28,6 +28,9 @@ public:
     // 1..8, on that input's value only. Marks are repainted on the panel's one-second timer.
     virtual void markSame(QWidget *widget, std::initializer_list<Duna::Register> regs,
                           int channel = 0) = 0;
+    // `widget` is marked while the selected devices disagree on input `channel`'s logo
+    // assignment `slot` (LPLOGO under LINDEX `slot`).
+    virtual void markSameLogo(QWidget *widget, int channel, int slot) = 0;
     virtual const DunaChannelCache &channels() const = 0;
     virtual const DunaCustomisation &labels() const = 0;
     // `view` runs whenever a label changes (rename, file opened, defaults).

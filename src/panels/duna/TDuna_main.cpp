@@ -255,6 +255,13 @@ void TDuna_main::markSame(QWidget *widget, std::initializer_list<Register> regs,
     });
 }
 
+void TDuna_main::markSameLogo(QWidget *widget, int channel, int slot)
+{
+    m_marks.add(widget, [this, channel, slot] {
+        return m_multi.isEmpty() || m_multi.SameLPLOGO(channel, slot);
+    });
+}
+
 void TDuna_main::onLabelsChanged(std::function<void()> view)
 {
     m_labelViews.push_back(std::move(view));

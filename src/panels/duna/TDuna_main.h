@@ -113,6 +113,7 @@ public:
     void bind(Duna::Register reg, std::function<void()> view) override;
     void markSame(QWidget *widget, std::initializer_list<Duna::Register> regs,
                   int channel = 0) override;
+    void markSameLogo(QWidget *widget, int channel, int slot) override;
     const DunaChannelCache &channels() const override { return m_cache; }
     const DunaCustomisation &labels() const override { return m_labels; }
     void onLabelsChanged(std::function<void()> view) override;

@@ -3,6 +3,7 @@
 #include "panels/common/StoringProgress.h"
 #include "panels/rivo/RivoPanelTexts.h"
 #include "panels/rivo/TCadre_logo.h"
+#include "panels/rivo/TMatrixMode.h"
 #include "panels/rivo/TRivo_main.h"
 #include "ui/Prompts.h"
 #include "ui/controls/RegisterSlider.h"
@@ -386,10 +387,14 @@ const char *const ModeCaptions[] = {"        Use        ", "        Record frame
                                     "        Record logo        "};
 const QString QualityCaption = QStringLiteral("        Frame quality      ");
 constexpr quint32 TabModes[] = {0, 2, 1}; // the mode each tab writes
+// Erase mode selects no tab: the bar then shows a hidden one, so that any tab the operator
+// picks, "Use" included, is a change and leaves erase mode.
+constexpr int EraseTab = 3;
+constexpr int QualityTab = 4;
 
 int tabOfMode(quint32 mode)
 {
-    return mode == 1 ? 2 : mode == 2 ? 1 : 0;
+    return mode == 1 ? 2 : mode == 2 ? 1 : mode == 3 ? EraseTab : 0;
 }
 
 void selectItem(QComboBox *combo, int item)
@@ -445,10 +450,9 @@ RivoLogoTabs::RivoLogoTabs(TRivo_main &panel) : QObject(&panel), m_panel(panel)
     m_bar->setObjectName(QStringLiteral("status"));
     m_bar->onAbort = [this] { m_panel.m_multi.write(value(LSTOREP) ? LABORTP : LABORTM, 1); };
     m_bar->onOverdue = [this] {
-        m_storingMain = m_storingPreview = false;
         Prompts::instance().error(&m_panel,
-                                  QStringLiteral("The mixers stopped reporting the store of "
-                                                 "the logo or frame. Check their connection."));
+                                  QStringLiteral("The mixers did not report the end of the logo "
+                                                 "or frame store. Check their connection."));
     };
 
     panel.bind(DEV, [this] { applyAvailability(); });
@@ -544,6 +548,9 @@ QWidget *RivoLogoTabs::buildTab(bool preview)
     for (Register reg : {s.style, s.format1, s.format2, s.format})
         m_panel.bind(reg, [this, preview] { showStatus(preview); });
     m_panel.bind(s.store, [this, preview] { storeReported(preview); });
+    // The mixers report the captured picture's size once the store has begun.
+    for (Register reg : {s.pixels, s.lines})
+        m_panel.bind(reg, [this, preview] { estimateStore(preview); });
     for (Register reg : {s.logo1, s.logo2, s.display, s.transparency})
         m_panel.bind(reg, [this, preview, reg] { showAssignment(preview, reg); });
     m_panel.bind(preview ? ICHP : ICHM, [this, preview] { showLogoControls(preview); });
@@ -564,6 +571,9 @@ QWidget *RivoLogoTabs::buildModes(bool preview)
     t.modes->setObjectName(QStringLiteral("TabControl_mode_") + suffix);
     for (const char *caption : ModeCaptions)
         t.modes->addTab(QLatin1String(caption));
+    t.modes->addTab(QString());
+    t.modes->setTabVisible(EraseTab, false);
+    t.modes->setTabEnabled(EraseTab, false);
     connect(t.modes, &QTabBar::currentChanged, this,
             [this, preview](int index) { modeTabChosen(preview, index); });
     row->addWidget(t.modes, 1);
@@ -589,7 +599,8 @@ QWidget *RivoLogoTabs::buildModes(bool preview)
     connect(t.storeMenu, &QMenu::aboutToHide, this, [this, preview] {
         // An item's action runs after the list hides: see whether one was chosen after that.
         QTimer::singleShot(0, this, [this, preview] {
-            if (!tab(preview).chosen)
+            // (A mode change may have offered a new list meanwhile.)
+            if (!tab(preview).chosen && !storeListOpen(preview))
                 closeStoreList(preview);
         });
     });
@@ -799,6 +810,8 @@ void RivoLogoTabs::modeTabChosen(bool preview, int index)
         m_panel.m_multi.write(s.mode, TabModes[index]);
         return;
     }
+    if (index == EraseTab)
+        return;
     // "Frame quality" only while the memory is in use; the tab itself never stays chosen.
     if (value(s.mode) == 0) {
         QMenu popup;
@@ -843,6 +856,11 @@ void RivoLogoTabs::showMode(bool preview)
     if (mode == 2 || mode == 3) {
         closeWindow(windowKind(preview, 0));
         closeWindow(windowKind(preview, 1));
+    }
+    if (storeListOpen(preview) && mode != t.offeredMode) {
+        t.chosen = true; // closed by the mode change: nothing is written
+        t.offered.clear();
+        t.storeMenu->hide();
     }
     t.strip->setEnabled(false);
     t.stripLabel->setEnabled(false);
@@ -962,6 +980,7 @@ void RivoLogoTabs::storeClick(bool preview)
 {
     Tab &t = tab(preview);
     t.offered = storeItems(preview);
+    t.offeredMode = value(side(preview).mode);
     t.chosen = false;
     if (t.offered.empty()) {
         write(storeWithoutList(side(preview)));
@@ -985,17 +1004,25 @@ void RivoLogoTabs::chooseStoreItem(bool preview, int item)
     t.chosen = true;
     const Side &s = side(preview);
     const quint32 mode = value(s.mode);
+    t.storeMenu->hide();
+    // A list offered for another mode means nothing now: an erase entry would record.
+    if (mode != t.offeredMode) {
+        t.offered.clear();
+        return;
+    }
     // The position counts in the list of the model and mode as they are now.
     const auto current = storeItems(preview);
     const StoreItem chosen =
         item < int(current.size()) ? current[size_t(item)] : t.offered[size_t(item)];
-    t.storeMenu->hide();
     if (mode == 3) {
         t.offered.clear();
         if (!Prompts::instance().confirm(&m_panel, eraseQuestion(item, chosen.text))) {
             m_panel.m_multi.write(s.mode, 0);
             return;
         }
+        // The mixers may have left erase mode while the question was open.
+        if (value(s.mode) != mode)
+            return;
     }
     write(storeChoice(s, mode, chosen.code));
 }
@@ -1035,15 +1062,26 @@ void RivoLogoTabs::storeReported(bool preview)
     }
     RivoLogoTiming &timing = m_panel.m_logoTiming;
     const QString path = QDir(m_panel.m_folder).filePath(LogoTimingFile);
-    const quint32 mode = value(s.mode);
-    const bool softEdge = value(EDSEB) != 0;
     if (!RivoLogoTiming::hasBothKeys(path)) {
-        timing.TempsDoublerEDSEBLMODE2 = softEdge && mode == 2;
+        timing.TempsDoublerEDSEBLMODE2 = value(EDSEB) != 0 && value(s.mode) == 2;
         timing.save(path);
     }
+    m_bar->start(storeGaugeMaximum(preview), m_panel.storingAnchor());
+}
+
+int RivoLogoTabs::storeGaugeMaximum(bool preview) const
+{
+    const Side &s = side(preview);
+    const RivoLogoTiming &timing = m_panel.m_logoTiming;
     const int estimate = storeEstimate(value(s.pixels), value(s.lines), timing.Tempo);
-    m_bar->start(gaugeMaximum(estimate, softEdge, mode, timing.TempsDoublerEDSEBLMODE2),
-                 m_panel.storingAnchor());
+    return gaugeMaximum(estimate, value(EDSEB) != 0, value(s.mode),
+                        timing.TempsDoublerEDSEBLMODE2);
+}
+
+void RivoLogoTabs::estimateStore(bool preview)
+{
+    if (preview ? m_storingPreview : m_storingMain)
+        m_bar->setMaximum(storeGaugeMaximum(preview));
 }
 
 void RivoLogoTabs::finishStore(bool preview)
@@ -1094,6 +1132,8 @@ void RivoLogoTabs::showStatus(bool preview)
     }
     for (int c = 0; c < 3; ++c)
         t.grid[2][size_t(c)]->setText(texts.grid[size_t(c)]);
+    if (preview && m_panel.m_matrix)
+        m_panel.m_matrix->showLogoStatus(m_blink);
     const bool mismatch = status == 3;
     t.grid[0][2]->setText(mismatch && value(s.format1) != value(s.format) ? QStringLiteral("<--")
                                                                           : QString());
@@ -1178,6 +1218,7 @@ void RivoLogoTabs::applyAvailability()
 void RivoLogoTabs::setFrameEntriesAvailable(int frame, bool shown, bool enabled)
 {
     m_frameShown[size_t(frame - 1)] = shown;
+    m_frameEnabled[size_t(frame - 1)] = enabled;
     for (Tab &t : m_tabs) {
         if (!t.built)
             continue;
@@ -1214,9 +1255,9 @@ void RivoLogoTabs::applyModel(bool keepChoices)
     for (int f = 3; f <= FrameCount; ++f)
         setFrameEntriesAvailable(f, false, false);
     for (Tab &t : m_tabs) {
-        if (t.built && t.modes->count() > 3) {
+        if (t.built && t.modes->count() > QualityTab) {
             const QSignalBlocker block(t.modes);
-            t.modes->removeTab(3);
+            t.modes->removeTab(QualityTab);
         }
     }
     auto signalKindsShown = [this](bool shown) {
@@ -1299,12 +1340,10 @@ void RivoLogoTabs::applyModel(bool keepChoices)
     applyNames();
     if (keepChoices)
         return;
-    for (Tab &t : m_tabs) {
-        if (t.built) {
-            t.strip->setEnabled(false);
-            t.stripLabel->setEnabled(false);
-        }
-    }
+    // The frame quality comes last in a dump, after the status: waiting for the next status
+    // report would leave the choices disabled until the next store. They follow the rule now.
+    for (bool preview : {false, true})
+        enableAssignments(preview);
 }
 
 void RivoLogoTabs::openWindow(int kind)

@@ -177,6 +177,9 @@ public:
     // The current model from the selected mixers' DEV; the availability follows when it changes.
     void applyAvailability();
     quint32 currentModel() const { return m_model; }
+    // Whether the frame choices offer frame 1..6, and whether it can be chosen.
+    bool frameShown(int frame) const { return m_frameShown[size_t(frame - 1)]; }
+    bool frameEnabled(int frame) const { return m_frameEnabled[size_t(frame - 1)]; }
     quint32 emptyFlags() const { return m_emptyFlags; }
     // The STORE list as it is offered now; choosing or closing it as the operator does.
     std::vector<RivoLogos::StoreItem> storeItems(bool preview) const;
@@ -212,6 +215,7 @@ private:
         QPushButton *store = nullptr;
         QMenu *storeMenu = nullptr;
         std::vector<RivoLogos::StoreItem> offered;
+        quint32 offeredMode = 0; // the mode the list was offered in
         bool chosen = false;
         QLabel *status = nullptr;
         QLabel *stripLabel = nullptr;
@@ -257,12 +261,15 @@ private:
     void openWindow(int kind);
     void closeWindow(int kind);
     void finishStore(bool preview);
+    int storeGaugeMaximum(bool preview) const;
+    void estimateStore(bool preview);
 
     TRivo_main &m_panel;
     std::array<Tab, 2> m_tabs;
     quint32 m_model = 0;
     bool m_modelApplied = false;
     std::array<bool, RivoLogos::FrameCount> m_frameShown = {true, true, true, true, true, true};
+    std::array<bool, RivoLogos::FrameCount> m_frameEnabled = {true, true, true, true, true, true};
     quint32 m_emptyFlags = 0;
     bool m_emptyKnown = false;
     bool m_blink = false;

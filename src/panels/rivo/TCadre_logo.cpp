@@ -70,6 +70,9 @@ TCadre_logo::TCadre_logo(Kind kind, TMultiRivo &multi, QWidget *parent)
         return m_multi.value(windowOf(m_kind).rect[size_t(item)]);
     };
     rules.mode = [this] { return m_multi.value(windowOf(m_kind).mode); };
+    // The mixers take preview logo 2's size under the command codes of preview logo 1's: a
+    // size written here would resize logo 1 instead. This window only places its logo.
+    rules.sizes = kind != Logo2P;
     rules.wideScreen = [this] {
         const quint32 family = m_multi.value(IFAMM);
         return (family == 17 && m_multi.value(IASPM) == 2) || family >= 25;

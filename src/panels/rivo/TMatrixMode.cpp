@@ -104,13 +104,13 @@ void selectItem(QComboBox *combo, int index)
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 
-void setItemAvailable(QComboBox *combo, int item, bool available)
+void setItemAvailable(QComboBox *combo, int item, bool shown, bool enabled)
 {
     if (auto *view = qobject_cast<QListView *>(combo->view()))
-        view->setRowHidden(item, !available);
+        view->setRowHidden(item, !shown);
     if (auto *model = qobject_cast<QStandardItemModel *>(combo->model())) {
         if (QStandardItem *entry = model->item(item))
-            entry->setEnabled(available);
+            entry->setEnabled(shown && enabled);
     }
 }
 
@@ -135,6 +135,8 @@ QIcon transparencyIcon()
     return QIcon(pixmap);
 }
 
+constexpr const char *LogoStatusCaption = "................";
+
 // Fixed texts of the status grid: row, column, text.
 struct StatusText
 {
@@ -157,12 +159,15 @@ constexpr StatusText StatusTexts[] = {
     {10, 0, "Output format:"},
     {11, 0, "Logo or Frame(1):"},
     {12, 0, "Logo or Frame(2):"},
-    {13, 0, "................"},
+    {13, 0, LogoStatusCaption},
     {14, 0, "Frame freq:"},
     {15, 0, "Output sync:"},
 };
 
 constexpr const char *SyncNames[] = {"H & V", "Comp", "SOG"};
+constexpr int LogoStatusRow = 13;
+constexpr quint32 MaxTransparency = 16;
+const QString Arrow = QStringLiteral("<--");
 
 } // namespace
 
@@ -335,6 +340,7 @@ QWidget *TMatrix_Rivo_main::buildAssignments()
     for (int n = 1; n <= InputCount; ++n) {
         Column &c = m_columns[size_t(n - 1)];
         QFrame *frame = markedFrame(QStringLiteral("Panel_logo_ichp_%1").arg(n));
+        c.cell = frame;
         auto *cells = new QVBoxLayout(frame);
         cells->setContentsMargins(2, 2, 2, 2);
         auto combo = [&](const QString &name, int count) {
@@ -387,10 +393,17 @@ QWidget *TMatrix_Rivo_main::buildAssignments()
     });
     connect(m_transparency, &QSlider::sliderReleased, m_transparency, &QWidget::hide);
     grid->addWidget(m_transparency, 1, 0);
+    m_logoStatus = new QLabel(box);
+    m_logoStatus->setObjectName(QStringLiteral("Label_logo_status_ichp"));
+    m_logoStatus->hide();
+    grid->addWidget(m_logoStatus, 2, 0, 1, InputCount);
     for (Register reg : {LPLOGO1P, LPLOGO2P, LDISPLAYP, LPTRANSP})
         m_panel.bind(reg, [this] { drawAssignments(); });
-    for (Register reg : {LEMPTY, DEV})
+    // The mixer panel applies the model on these first; the choices then follow it.
+    for (Register reg : {LEMPTY, DEV, LQTY, OPATM, EDSEB})
         m_panel.bind(reg, [this] { applyNames(); });
+    for (Register reg : {LSTATUSP, LMODEP})
+        m_panel.bind(reg, [this] { enableAssignments(); });
     return box;
 }
 
@@ -458,7 +471,7 @@ void TMatrix_Rivo_main::transparencyWheel(bool down)
     if (m_transparencyInput < 1)
         return;
     const quint32 current = channelValue(LPTRANSP, m_transparencyInput);
-    if (!down && current == 0)
+    if ((!down && current == 0) || (down && current >= MaxTransparency))
         return;
     m_panel.writeInput(m_transparencyInput, LPTRANSP, down ? current + 1 : current - 1);
 }
@@ -505,7 +518,7 @@ void TMatrix_Rivo_main::applyNames()
 {
     const auto &names = m_panel.m_custom.frameLogoNames;
     const quint32 empty = m_panel.m_logos ? m_panel.m_logos->emptyFlags() : 0;
-    const quint32 model = m_panel.m_logos ? m_panel.m_logos->currentModel() : 0;
+    const RivoLogoTabs *logos = m_panel.m_logos;
     auto slot = [&](quint32 code) {
         return L::slotEmpty(empty, code) ? QStringLiteral("Empty") : names[size_t(code)];
     };
@@ -513,7 +526,9 @@ void TMatrix_Rivo_main::applyNames()
         c.frame->setItemText(0, names[0]);
         for (int f = 1; f <= FrameCount; ++f) {
             c.frame->setItemText(f, slot(L::frameCode(f)));
-            setItemAvailable(c.frame, f, L::hasFrame(model, f));
+            // The same frames as in the mixer panel's choices, quality and soft edge included.
+            setItemAvailable(c.frame, f, !logos || logos->frameShown(f),
+                             !logos || logos->frameEnabled(f));
         }
         for (QComboBox *logo : {c.logo1, c.logo2}) {
             logo->setItemText(0, names[0]);
@@ -528,6 +543,26 @@ void TMatrix_Rivo_main::applyNames()
     m_output1Label->setText(m_panel.outputName(1));
     m_output2Label->setText(m_panel.outputName(2));
     drawAssignments();
+    enableAssignments();
+    drawStatus();
+}
+
+// The output 2 choices take input under the same rule as the mixer panel's output 2 strip.
+void TMatrix_Rivo_main::enableAssignments()
+{
+    const bool enabled = L::outputTwoAssignmentEnabled(value(LSTATUSP), value(LMODEP));
+    for (Column &c : m_columns)
+        c.cell->setEnabled(enabled);
+}
+
+void TMatrix_Rivo_main::showLogoStatus(bool blinkOn)
+{
+    const L::StatusTexts texts = L::statusTexts(value(LSTATUSP), value(LSTYLE1P));
+    m_logoStatus->setText(blinkOn ? texts.line : QString());
+    if (texts.known)
+        m_logoStatus->show();
+    else if (value(LSTATUSM) == value(LSTATUSP))
+        m_logoStatus->hide();
     drawStatus();
 }
 
@@ -602,6 +637,7 @@ QWidget *TMatrix_Rivo_main::buildStatus()
         ISYNCP, IHPOLM, IHPOLP,   IVPOLM,   IVPOLP,   IINTM,    IINTP,   IOORM,   IOORP,
         IPSIGM, IPSIGP, UNITy,    REFREQM,  REFREQP,  REFSTAM,  REFSTAP, REFFAMM, REFFAMP,
         OFMTM,  OFMTP,  LPLOGO1M, LPLOGO1P, LPLOGO2M, LPLOGO2P, OSYNCM,  OSYNCP,
+        LSTATUSP, LSTYLE1P, LOFMT1P, LOFMT2P,
     };
     for (Register reg : Shown)
         m_panel.bind(reg, [this] { drawStatus(); });
@@ -660,9 +696,19 @@ void TMatrix_Rivo_main::drawStatus()
                                      : 0;
             return code < names.size() ? names[code] : QString();
         };
-        set(11, col, element(LPLOGO1M, LPLOGO1P));
-        set(12, col, element(LPLOGO2M, LPLOGO2P));
+        // Output 2 points at the element whose format does not match its output's.
+        const bool mismatch = side == 1 && value(LSTATUSP) == 3;
+        set(11, col,
+            mismatch && value(LOFMT1P) != value(OFMTP) ? Arrow : element(LPLOGO1M, LPLOGO1P));
+        set(12, col,
+            mismatch && value(LOFMT2P) != value(OFMTP) ? Arrow : element(LPLOGO2M, LPLOGO2P));
         const quint32 sync = v(OSYNCM, OSYNCP);
         set(15, col, sync < std::size(SyncNames) ? QLatin1String(SyncNames[sync]) : QString());
     }
+    // The row under the elements: output 2's logo status in three words, else its caption.
+    const L::StatusTexts texts = L::statusTexts(value(LSTATUSP), value(LSTYLE1P));
+    for (int col = 0; col < 3; ++col)
+        set(LogoStatusRow, col,
+            texts.known ? texts.grid[size_t(col)]
+                        : col == 0 ? QLatin1String(LogoStatusCaption) : QString());
 }

@@ -65,6 +65,9 @@ public:
 
     // The names of frames and logos, their empty flags and the frames the model has.
     void applyNames();
+    // The output 2 logo status line, on each status report and blink of the mixer panel.
+    void showLogoStatus(bool blinkOn);
+    QLabel *logoStatusLine() const { return m_logoStatus; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,6 +80,7 @@ private:
     QWidget *buildStatus();
     void drawRows();
     void drawAssignments();
+    void enableAssignments();
     void drawStatus();
     quint32 value(Rivo::Register reg) const;
     void write(const RivoLogos::Writes &writes);
@@ -89,6 +93,7 @@ private:
         QComboBox *logo2 = nullptr;
         QPushButton *display = nullptr;
         QPushButton *transparency = nullptr;
+        QWidget *cell = nullptr; // all of the input's assignment
     };
 
     TRivo_main &m_panel;
@@ -100,6 +105,7 @@ private:
     std::array<QWidget *, 2> m_freezeFrames{};
     std::array<Column, InputCount> m_columns{};
     QWidget *m_assignments = nullptr;
+    QLabel *m_logoStatus = nullptr;
     QSlider *m_transparency = nullptr;
     int m_transparencyInput = 0;
     std::array<QCheckBox *, SlotCount> m_selectors{};

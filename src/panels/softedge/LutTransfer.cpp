@@ -37,16 +37,6 @@ int LutTransfer::valueCount(const SoftEdge::Lut &lut)
     return count;
 }
 
-std::pair<Rivo::Register, quint32> LutTransfer::stepAt(int step) const
-{
-    const int open = int(std::size(OpenSteps));
-    if (step < open)
-        return {LUTCTRL, OpenSteps[step]};
-    if (step < open + m_values)
-        return {LUTDATA, m_lut[size_t(step - open)]};
-    return {LUTCTRL, CloseStep};
-}
-
 void LutTransfer::start(const QList<TRivo_d *> &devices, const SoftEdge::Lut &lut,
                         TMultiRivo *group)
 {
@@ -58,11 +48,11 @@ void LutTransfer::start(const QList<TRivo_d *> &devices, const SoftEdge::Lut &lu
     m_targets.clear();
     ++m_generation;
     m_silent.clear();
-    m_wrong.clear();
+    m_incomplete.clear();
     m_lut = lut;
     m_group = group;
     m_values = valueCount(lut);
-    m_acknowledged = 0;
+    m_passed = 0;
 
     for (TRivo_d *d : devices) {
         if (!d || std::any_of(m_targets.begin(), m_targets.end(),
@@ -85,7 +75,7 @@ void LutTransfer::start(const QList<TRivo_d *> &devices, const SoftEdge::Lut &lu
     for (size_t i = 0; i < m_targets.size(); ++i) {
         Target &t = m_targets[i];
         connect(t.timer.get(), &QTimer::timeout, this, [this, i] { timedOut(i); });
-        TRivoNotifyEvent &event = t.device->onChange(LUTCTRL);
+        TRivoNotifyEvent &event = t.device->onChange(LUTDATA);
         t.previousOwner = event.owner();
         t.previousHandler = event.handler();
         event.take(this, [this, i](QObject *sender, int tag) {
@@ -99,60 +89,57 @@ void LutTransfer::start(const QList<TRivo_d *> &devices, const SoftEdge::Lut &lu
                 previous(sender, tag);
         });
     }
-    for (Target &t : m_targets)
-        sendStep(t);
+    for (Target &t : m_targets) {
+        for (quint32 control : OpenSteps)
+            t.device->write(LUTCTRL, control);
+        sendValue(t);
+    }
 }
 
 void LutTransfer::cancel()
 {
     if (!m_running)
         return;
+    QStringList partial;
     for (Target &t : m_targets) {
-        if (!t.over)
-            endTarget(t, true);
+        if (t.over)
+            continue;
+        partial << deviceName(t.tag);
+        endTarget(t, true);
     }
-    finish(false, tr("The soft-edge curve transfer was cancelled."));
+    QString message = tr("The soft-edge curve transfer was cancelled.");
+    if (!partial.isEmpty())
+        message += QLatin1Char(' ') + tr("%1 hold only part of the curve; send it again.")
+                                          .arg(partial.join(QStringLiteral(", ")));
+    finish(false, message);
 }
 
-void LutTransfer::sendStep(Target &t)
+void LutTransfer::sendValue(Target &t)
 {
     if (!t.device) {
-        m_silent << deviceName(t.tag);
         endTarget(t, false);
+        finishIfDone();
         return;
     }
-    const auto [reg, value] = stepAt(t.step);
     t.waiting = true;
     // Started first: a device that answers at once stops it before it runs.
     t.timer->start(m_replyWaitMs);
-    t.device->write(reg, value);
+    t.device->write(LUTDATA, m_lut[size_t(t.index)]);
 }
 
+// A LUTDATA report: the echo of the value in flight lets the next one go.
 void LutTransfer::reported(size_t index)
 {
     Target &t = m_targets[index];
     if (!m_running || t.over || !t.waiting || !t.device)
         return;
-    const auto [reg, value] = stepAt(t.step);
-    const quint32 control = t.device->value(LUTCTRL);
-    if (reg == LUTCTRL) {
-        if (control != value)
-            return; // not the answer to this step
-    } else {
-        if (control != OpenSteps[std::size(OpenSteps) - 1])
-            return;
-        if (t.device->value(LUTDATA) != value) {
-            m_wrong << deviceName(t.tag);
-            endTarget(t, true);
-            finishIfDone();
-            return;
-        }
-        ++m_acknowledged;
-        Q_EMIT progress(m_acknowledged, m_values * int(m_targets.size()));
-    }
+    if (t.device->value(LUTDATA) != m_lut[size_t(t.index)])
+        return; // not this value's echo: the wait runs on
+    ++t.echoed;
+    t.missedInARow = 0;
     t.waiting = false;
     t.timer->stop();
-    // The next step goes out from the event loop, not from inside the device's report: a
+    // The next value goes out from the event loop, not from inside the device's report: a
     // device that answers at once would otherwise nest the whole table on the stack.
     QMetaObject::invokeMethod(
         this,
@@ -170,22 +157,38 @@ void LutTransfer::advance(size_t index)
     Target &t = m_targets[index];
     if (t.over || t.waiting)
         return;
-    if (++t.step < stepCount()) {
-        sendStep(t);
+    passed();
+    if (++t.index < m_values) {
+        sendValue(t);
         return;
     }
-    endTarget(t, false);
+    endTarget(t, true);
     finishIfDone();
 }
 
+// No echo in time: the value may have been taken with its echo lost, so the loading goes on
+// unless the device has stopped answering altogether.
 void LutTransfer::timedOut(size_t index)
 {
-    if (!m_running || index >= m_targets.size() || m_targets[index].over)
+    if (!m_running || index >= m_targets.size())
         return;
     Target &t = m_targets[index];
-    m_silent << deviceName(t.tag);
+    if (t.over || !t.waiting)
+        return;
+    ++t.missed;
+    t.waiting = false;
+    if (++t.missedInARow < GiveUpAfter) {
+        advance(index);
+        return;
+    }
     endTarget(t, true);
     finishIfDone();
+}
+
+void LutTransfer::passed()
+{
+    ++m_passed;
+    Q_EMIT progress(m_passed, m_values * int(m_targets.size()));
 }
 
 void LutTransfer::endTarget(Target &t, bool closeDevice)
@@ -195,7 +198,11 @@ void LutTransfer::endTarget(Target &t, bool closeDevice)
     if (t.timer)
         t.timer->stop();
     giveBack(t);
-    // A device left in the middle stops loading, should it wake up.
+    if (!t.device || (t.missed > 0 && t.echoed == 0))
+        m_silent << deviceName(t.tag);
+    else if (t.missed > 0)
+        m_incomplete << deviceName(t.tag);
+    // Closed also when it stopped answering, should it wake up.
     if (closeDevice && t.device)
         t.device->write(LUTCTRL, CloseStep);
 }
@@ -204,7 +211,7 @@ void LutTransfer::giveBack(Target &t)
 {
     if (!t.device)
         return;
-    TRivoNotifyEvent &event = t.device->onChange(LUTCTRL);
+    TRivoNotifyEvent &event = t.device->onChange(LUTDATA);
     const bool wasHeld = event.release(this);
     if (wasHeld && t.previousHandler && m_group &&
         t.previousOwner == static_cast<const void *>(m_group.data()) && groupLists(t.device))
@@ -235,14 +242,14 @@ void LutTransfer::finishIfDone()
     QStringList problems;
     if (!m_silent.isEmpty())
         problems << tr("No answer from %1.").arg(m_silent.join(QStringLiteral(", ")));
-    if (!m_wrong.isEmpty())
-        problems << tr("%1 reported other values than were sent.")
-                        .arg(m_wrong.join(QStringLiteral(", ")));
+    if (!m_incomplete.isEmpty())
+        problems << tr("%1 did not echo every value and may hold only part of the curve.")
+                        .arg(m_incomplete.join(QStringLiteral(", ")));
     if (problems.isEmpty()) {
         finish(true, tr("The soft-edge curve was loaded."));
         return;
     }
-    problems << tr("The soft-edge curve was not loaded there; send it again.");
+    problems << tr("Send the curve again.");
     finish(false, problems.join(QLatin1Char(' ')));
 }
 

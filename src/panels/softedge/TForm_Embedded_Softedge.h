@@ -69,6 +69,9 @@ public:
     void swapCurves();
     int bank() const { return m_bank; }
     LutTransfer &transfer() { return m_transfer; }
+    // Leaving the page ends a curve transfer; the message names the mixers left with part of
+    // the table.
+    void cancelSend() { m_transfer.cancel(); }
     TCurveEditor *curveEditor() const { return m_editor; }
 
     // The popup of an effect key's small button (rebuilt at every call).

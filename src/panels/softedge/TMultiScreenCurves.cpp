@@ -5,6 +5,7 @@
 
 #include "panels/softedge/LutTransfer.h"
 #include "panels/softedge/TCurveEditor.h"
+#include "panels/softedge/WallGrid.h"
 #include "show/softedge/CurveEditing.h"
 #include "show/softedge/CurveRaster.h"
 #include "show/softedge/SoftEdgeFile.h"
@@ -72,6 +73,7 @@ QWidget *TMultiScreenForm::buildCurvesTab()
     m_editor = new TCurveEditor(tab);
     m_editor->setObjectName(QStringLiteral("PBx_softedge"));
     connect(m_editor, &TCurveEditor::curvesEdited, this, &TMultiScreenForm::curvesEdited);
+    connect(m_editor, &TCurveEditor::selectionChanged, this, &TMultiScreenForm::pointSelected);
     row->addWidget(m_editor);
 
     auto *side = new QVBoxLayout;
@@ -198,13 +200,24 @@ void TMultiScreenForm::showCurves()
 {
     if (!m_editor)
         return;
-    const SoftEdge::CurveSet shown = m_display ? m_sets[size_t(m_display)] : SoftEdge::CurveSet();
+    const QSignalBlocker block(m_editor); // the page sets them: nothing to take back from it
     if (m_display == 0) {
         m_editor->clearCurves();
     } else {
-        m_editor->setCurves(shown, m_type);
+        m_editor->setCurves(m_sets[size_t(m_display)], m_type);
         m_editor->selectPoint(SoftEdge::CurveType::Bezier, m_bezierPoint);
         m_editor->selectPoint(SoftEdge::CurveType::PolyLine, m_polyPoint);
+    }
+    showPoints();
+}
+
+// The point labels and SECtrlPoint follow the selected points of the shown set.
+void TMultiScreenForm::showPoints()
+{
+    const SoftEdge::CurveSet shown = m_display ? m_sets[size_t(m_display)] : SoftEdge::CurveSet();
+    if (m_polyPointBox) {
+        const QSignalBlocker block(m_polyPointBox);
+        m_polyPointBox->setValue(m_polyPoint);
     }
     for (int p = 1; p <= SoftEdge::BezierPointCount; ++p) {
         if (auto *label = findChild<QLabel *>(QStringLiteral("Lbl_Pt%1").arg(p)))
@@ -218,10 +231,19 @@ void TMultiScreenForm::curvesEdited()
 {
     if (m_display == 0)
         return showCurves();
+    // The editor keeps its drag: setting the curves again would end it after the first move.
     m_sets[size_t(m_display)] = m_editor->curves();
+    pointSelected();
+}
+
+// A click or Page Up / Page Down in the editor picks the point the scroll bars move.
+void TMultiScreenForm::pointSelected()
+{
+    if (m_display == 0)
+        return;
     m_bezierPoint = m_editor->selectedPoint(SoftEdge::CurveType::Bezier);
     m_polyPoint = m_editor->selectedPoint(SoftEdge::CurveType::PolyLine);
-    showCurves();
+    showPoints();
 }
 
 bool TMultiScreenForm::sending() const
@@ -244,6 +266,9 @@ void TMultiScreenForm::SendClick()
         SoftEdge::buildLut(SoftEdge::sampleCurve(curve, m_type), m_multi.value(EDGSIZ));
     m_send->setEnabled(false);
     m_swap->setEnabled(false);
+    // The group stays as it is while it loads: a screen selected now would be sent LUTCTRL 10
+    // in the middle of its neighbours' tables.
+    m_grid->setEnabled(false);
     m_progress->setValue(0);
     m_transfer->start(devices, lut, &m_multi);
 }
@@ -252,8 +277,11 @@ void TMultiScreenForm::transferFinished(bool ok, const QString &message)
 {
     m_send->setEnabled(true);
     m_swap->setEnabled(true);
+    m_grid->setEnabled(true);
+    syncGroup();
     m_progress->setValue(0);
-    if (!ok && !message.isEmpty() && m_active)
+    // Also after the page was left: the operator must learn which mixers hold part of a curve.
+    if (!ok && !message.isEmpty())
         Prompts::instance().error(this, message);
 }
 

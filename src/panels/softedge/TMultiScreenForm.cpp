@@ -452,7 +452,7 @@ void TMultiScreenForm::SetActive(bool active)
 // The group is exactly the selected screens' mixers while the page is shown.
 void TMultiScreenForm::syncGroup()
 {
-    if (!m_active)
+    if (!m_active || sending())
         return;
     QList<TRivo_d *> wanted;
     for (int cell = 0; cell < m_wall.count(); ++cell) {
@@ -587,5 +587,5 @@ void TMultiScreenForm::showSame()
 void TMultiScreenForm::lutReported()
 {
     if (!sending() && m_multi.value(LUTCTRL) == 10)
-        m_bank = int(m_multi.value(LUTDATA));
+        m_bank = int(m_multi.value(LUTDATA) & 1);
 }

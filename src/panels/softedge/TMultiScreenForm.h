@@ -121,7 +121,9 @@ private:
     void showPattern();
     void showSame();
     void showCurves();
+    void showPoints();
     void curvesEdited();
+    void pointSelected();
     void transferFinished(bool ok, const QString &message);
     void lutReported();
 

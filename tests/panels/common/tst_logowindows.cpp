@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -147,14 +148,27 @@ struct RivoFamily
     using Multi = TMultiRivo;
     using Window = TCadre_logo;
     using Reg = Rivo::Register;
+    static constexpr std::array<Reg, 4> Rect{Rivo::LHPOS2M, Rivo::LVPOS2M, Rivo::LHSIZ2M,
+                                             Rivo::LVSIZ2M};
+    static constexpr Reg Mode = Rivo::LMODEM;
+    static constexpr Reg Aspect = Rivo::IASPM;
+    static constexpr Reg InputFamily = Rivo::IFAMM;
+    static QList<Reg> watched() { return TCadre_logo::watched(TCadre_logo::Logo2M); }
+    static QByteArray mnemonic(Reg reg) { return RivoRegisterTable[reg].Mnemonic; }
+    static QByteArray code(Reg reg) { return RivoRegisterTable[reg].Code; }
+    static std::unique_ptr<Window> make(Multi &multi)
+    {
+        return std::make_unique<Window>(TCadre_logo::Logo2M, multi);
+    }
+};
+
+// Preview logo 2, whose size shares its command codes with preview logo 1's.
+struct RivoPreview2Family : RivoFamily
+{
     static constexpr std::array<Reg, 4> Rect{Rivo::LHPOS2P, Rivo::LVPOS2P, Rivo::LHSIZ2P,
                                              Rivo::LVSIZ2P};
     static constexpr Reg Mode = Rivo::LMODEP;
-    static constexpr Reg Aspect = Rivo::IASPM;
-    static constexpr Reg InputFamily = Rivo::IFAMM;
     static QList<Reg> watched() { return TCadre_logo::watched(TCadre_logo::Logo2P); }
-    static QByteArray mnemonic(Reg reg) { return RivoRegisterTable[reg].Mnemonic; }
-    static QByteArray code(Reg reg) { return RivoRegisterTable[reg].Code; }
     static std::unique_ptr<Window> make(Multi &multi)
     {
         return std::make_unique<Window>(TCadre_logo::Logo2P, multi);
@@ -165,6 +179,8 @@ std::unique_ptr<Rig> makeRig(const QString &family)
 {
     if (family == QLatin1String("Duna"))
         return std::make_unique<FamilyRig<DunaFamily>>();
+    if (family == QLatin1String("Rivo preview 2"))
+        return std::make_unique<FamilyRig<RivoPreview2Family>>();
     return std::make_unique<FamilyRig<RivoFamily>>();
 }
 
@@ -383,6 +399,10 @@ void tst_LogoWindows::keyboard_data()
         << "Rivo" << 1 << int(Qt::Key_Down) << true << QStringList{"S:81"};
     QTest::newRow("Rivo Shift+Down in use mode")
         << "Rivo" << 0 << int(Qt::Key_Down) << true << QStringList{};
+    QTest::newRow("Rivo preview logo 2 never sizes")
+        << "Rivo preview 2" << 1 << int(Qt::Key_Down) << true << QStringList{};
+    QTest::newRow("Rivo preview logo 2 moves")
+        << "Rivo preview 2" << 1 << int(Qt::Key_Down) << false << QStringList{"H:20", "V:21"};
 }
 
 void tst_LogoWindows::keyboard()
@@ -420,6 +440,8 @@ void tst_LogoWindows::zones_data()
     QTest::newRow("Rivo bottom") << "Rivo" << 1 << QPoint(30, 80) << int(Z::Bottom);
     QTest::newRow("Rivo right in use mode") << "Rivo" << 0 << QPoint(90, 50) << int(Z::Grab);
     QTest::newRow("Rivo outside") << "Rivo" << 0 << QPoint(10, 50) << int(Z::None);
+    QTest::newRow("Rivo preview logo 2 right in record mode")
+        << "Rivo preview 2" << 1 << QPoint(90, 50) << int(Z::Grab);
 }
 
 void tst_LogoWindows::zones()
@@ -636,8 +658,8 @@ void tst_LogoWindows::abortAndRestart()
     QCOMPARE(bar.cursor().shape(), Qt::WaitCursor);
 }
 
-// A device that stops reporting never clears its store register: after twice the estimate and
-// half a minute the bar closes itself and says so once.
+// After twice the estimate and half a minute the bar closes itself and says so once; the store
+// still runs (its seconds count) until the devices report its end.
 void tst_LogoWindows::lostStoreClosesTheBar()
 {
     StoringProgress bar(StoringProgress::Closing::FillFirst);
@@ -652,9 +674,28 @@ void tst_LogoWindows::lostStoreClosesTheBar()
     QVERIFY(!bar.isVisible());
     QCOMPARE(overdue, 1);
     bar.tick();
+    QVERIFY(bar.running());
+    QCOMPARE(bar.elapsed(), 2 * 10 + 30 + 2);
     bar.finish();
     QVERIFY(!bar.isVisible());
+    QVERIFY(!bar.running());
     QCOMPARE(overdue, 1);
+
+    // The largest estimate: its deadline is past any int.
+    bar.start(std::numeric_limits<int>::max(), nullptr);
+    QCOMPARE(bar.overdueAfter(), 2 * qint64(std::numeric_limits<int>::max()) + 30);
+    bar.tick();
+    QVERIFY(bar.isVisible());
+    bar.finish();
+
+    // A later estimate keeps the seconds already shown.
+    bar.start(10, nullptr);
+    bar.tick();
+    bar.setMaximum(40);
+    auto *gauge = bar.findChild<QProgressBar *>(QStringLiteral("Gauge_store"));
+    QCOMPARE(gauge->maximum(), 40);
+    QCOMPARE(gauge->value(), 1);
+    bar.finish();
 }
 
 QTEST_MAIN(tst_LogoWindows)

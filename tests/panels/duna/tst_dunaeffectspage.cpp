@@ -364,12 +364,17 @@ void tst_DunaEffectsPage::checksFollowTheReports()
     auto *fadeLabel = f.child<QAbstractButton>(QStringLiteral("FadeLabel"));
     QCOMPARE(fadeLabel->text(), label);
     QCOMPARE(fadeLabel->toolTip(), hint);
-    // The menu entries reach the Transition menu, checks included.
+    // The menu entries reach the Transition menu, the clean cuts in their submenu, checks
+    // included.
     const QList<QAction *> transition = f.transition.actions();
-    QCOMPARE(transition.size(), 4);
+    QCOMPARE(transition.size(), 2);
     QCOMPARE(transition[0]->text(), u"Fade Color");
-    QCOMPARE(transition[1]->text(), u"switch from &Computer");
-    QCOMPARE(transition[3]->isChecked(), checked.contains(QStringLiteral("Action_LFADE_4")));
+    QCOMPARE(transition[1]->text(), u"Clean Cut");
+    QVERIFY(transition[1]->menu());
+    const QList<QAction *> cleanCuts = transition[1]->menu()->actions();
+    QCOMPARE(cleanCuts.size(), 3);
+    QCOMPARE(cleanCuts[0]->text(), u"switch from &Computer");
+    QCOMPARE(cleanCuts[2]->isChecked(), checked.contains(QStringLiteral("Action_LFADE_4")));
 }
 
 void tst_DunaEffectsPage::choicesShowOnlyOnceReported()

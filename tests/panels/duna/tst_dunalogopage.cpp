@@ -49,6 +49,7 @@ private Q_SLOTS:
     void damagedRateFileIsRepaired();
     void logoFadeInWholeSeconds();
     void slotNamesAndEmptiness();
+    void assignmentDisagreementIsMarked();
     void rehearsalAgainstTheSimulator();
     void mouseFollowsTheMode_data();
     void mouseFollowsTheMode();
@@ -245,6 +246,16 @@ void tst_DunaLogoPage::modeCommands_data()
         << mode(2) << feed(mode(1)) << QList<bool>{} << QStringList{"1R"} << QStringList{};
     QTest::newRow("leaving erase recalls nothing")
         << mode(4) << feed(mode(0)) << QList<bool>{} << QStringList{} << QStringList{};
+    // Device 1 frames, device 2 is in use: letting device 1 go changes whose mode is read,
+    // not what any device does.
+    QTest::newRow("unticking the framing device recalls nothing")
+        << mode(2) << Action([](Fixture &f) {
+               f.context.drivers[1].receive(mode(0));
+               f.context.sent.clear();
+               f.context.aggregator.RemoveDevice(&f.context.drivers[0]);
+               f.context.views.dispatch(LMODE);
+           })
+        << QList<bool>{} << QStringList{} << QStringList{};
     QTest::newRow("leaving the page") << mode(1) << Action([](Fixture &f) { f.page.leave(); })
                                       << QList<bool>{} << QStringList{"0LM"} << QStringList{};
     QTest::newRow("leaving the page with the erase list open") << mode(4) << Action([](Fixture &f) {
@@ -321,6 +332,14 @@ void tst_DunaLogoPage::storingProgressAndLearning_data()
         << 1u << 0u << 128u << 6 << false << 1 << QStringList{} << QByteArray("240");
     QTest::newRow("ended before a tick keeps the rate")
         << 1u << 256u << 128u << 0 << false << 3 << QStringList{} << QByteArray("240");
+    // Far past the estimate the window closes with a warning, but the end is still the end.
+    QTest::newRow("logo far past its estimate")
+        << 1u << 256u << 128u << 50 << false << 3 << QStringList{} << QByteArray("3266");
+    QTest::newRow("erase far past its estimate")
+        << 4u << 256u << 128u << 50 << false << 3 << QStringList{"0LM"} << QByteArray("240");
+    QTest::newRow("largest picture")
+        << 1u << 4294967295u << 4294967295u << 2 << false << 2147483647 << QStringList{}
+        << QByteArray("240");
 }
 
 void tst_DunaLogoPage::storingProgressAndLearning()
@@ -400,6 +419,20 @@ void tst_DunaLogoPage::logoFadeInWholeSeconds()
     QCOMPARE(f.both(), QStringList{"135Ld"});
     f.feed(report(LLOGODUR, 135));
     QCOMPARE(fade->box()->text(), u"2.7"_qs);
+}
+
+// Each assignment list is marked while the devices disagree on its own input and slot.
+void tst_DunaLogoPage::assignmentDisagreementIsMarked()
+{
+    Fixture f;
+    f.feed(report(PCHAN, 3) + report(LINDEX, 1) + report(LPLOGO, 4));
+    QVERIFY(!f.context.marked(f.list(3, 1)));
+    f.context.drivers[1].receive(report(LPLOGO, 5));
+    QVERIFY(f.context.marked(f.list(3, 1)));
+    QVERIFY(!f.context.marked(f.list(3, 0)));
+    QVERIFY(!f.context.marked(f.list(4, 1)));
+    f.context.drivers[1].receive(report(LPLOGO, 4));
+    QVERIFY(!f.context.marked(f.list(3, 1)));
 }
 
 void tst_DunaLogoPage::slotNamesAndEmptiness()

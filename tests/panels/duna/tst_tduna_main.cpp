@@ -218,8 +218,17 @@ void tst_TDuna_main::effectsFollowTheModel()
     QVERIFY(!effectsTab());
     QMenu *transition = p.panel->findChild<QMenu *>(u"Duna_Transition"_qs);
     QVERIFY(transition);
-    QAction *any = nullptr;
+    QStringList entries;
+    QMenu *cleanCut = nullptr;
     for (QAction *a : transition->actions()) {
+        entries << a->text();
+        if (a->menu())
+            cleanCut = a->menu();
+    }
+    QCOMPARE(entries, (QStringList{u"Fade Color"_qs, u"Clean Cut"_qs}));
+    QVERIFY(cleanCut);
+    QAction *any = nullptr;
+    for (QAction *a : cleanCut->actions()) {
         if (a->objectName() == u"Action_LFADE_4")
             any = a;
     }

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardItemModel>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void outputTwoAssignmentWrites_data();
     void outputTwoAssignmentWrites();
     void transparencySliderAndWheel();
+    void outputTwoChoicesFollowTheLogoState();
     void selectorsFollowEachOther();
     void renamedFramesAndLogosReachTheColumns();
     void formatAndRateChoicesWriteTheTableCode_data();
@@ -187,6 +190,60 @@ void tst_MatrixMode::transparencySliderAndWheel()
     QVERIFY(p.sent.isEmpty());
     wheel(-120);
     QCOMPARE(p.both(), (QStringList{command(PCHAN, 6), command(LPTRANSP, 1)}));
+    p.feed(report(PCHAN, 6) + report(LPTRANSP, 16));
+    p.sent.clear();
+    wheel(-120); // down at 16, the most there is: nothing
+    QVERIFY(p.sent.isEmpty());
+}
+
+// The output 2 choices follow the mixer panel's rules: the preview status and mode enable them,
+// the model and frame quality offer their frames, and the preview's logo status shows in the
+// status line and grid.
+void tst_MatrixMode::outputTwoChoicesFollowTheLogoState()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    QComboBox *frames = p.matrix().frameChoice(2);
+    auto *entries = qobject_cast<QStandardItemModel *>(frames->model());
+    p.feed(report(DEV, 36) + report(LQTY, 0));
+    QVERIFY(!entries->item(5)->isEnabled()); // frame 5 needs the optimized quality
+    p.feed(report(LQTY, 1));
+    QVERIFY(entries->item(5)->isEnabled());
+
+    struct Step
+    {
+        Register reg;
+        quint32 value;
+        bool enabled;
+    };
+    for (const Step &step : {Step{LSTATUSP, 1, false}, Step{LSTATUSP, 0, true},
+                             Step{LMODEP, 2, false}, Step{LMODEP, 0, true}}) {
+        p.feed(report(step.reg, step.value));
+        QCOMPARE(frames->isEnabled(), step.enabled);
+        QCOMPARE(p.matrix().logo2Choice(7)->isEnabled(), step.enabled);
+    }
+
+    p.feed(report(OFMTP, 6) + report(LOFMT1P, 5) + report(LOFMT2P, 6) + report(LSTYLE1P, 1) +
+           report(LSTATUSP, 3));
+    QTableWidget *grid = p.matrix().statusGrid();
+    QCOMPARE(grid->item(11, 2)->text(), u"<--");
+    QCOMPARE(grid->item(12, 2)->text(), u"None"); // logo 2 matches the output
+    QStringList words;
+    for (int col = 0; col < 3; ++col)
+        words << grid->item(13, col)->text();
+    QCOMPARE(words, (QStringList{u"Logo format"_qs, u"mismatch"_qs, u"output format"_qs}));
+    QStringList lines;
+    for (int tick = 0; tick < 2; ++tick) {
+        p.panel->timer1Tick();
+        lines << p.matrix().logoStatusLine()->text();
+    }
+    lines.sort();
+    QCOMPARE(lines, (QStringList{QString(), u"Logo format mismatch output format"_qs}));
+    QVERIFY(!p.matrix().logoStatusLine()->isHidden());
+    p.feed(report(LSTATUSP, 0));
+    QCOMPARE(grid->item(11, 2)->text(), u"None");
+    QCOMPARE(grid->item(13, 0)->text(), u"................");
 }
 
 void tst_MatrixMode::selectorsFollowEachOther()

@@ -51,6 +51,9 @@ private Q_SLOTS:
     void storeEstimate_data();
     void storeEstimate();
     void storingBarFollowsTheStoreAndLearnsItsSpeed();
+    void lateSizesAndLongStore();
+    void eraseModeSelectsNoTab();
+    void storeListFollowsTheMode();
     void anyReportedValueIsSafe();
     void simulatorStoresAndErases();
 };
@@ -160,7 +163,11 @@ void tst_RivoLogoTabs::availabilityPerModel()
         for (int f = 3; f <= 6; ++f)
             seen += view->isRowHidden(f) ? '-' : model->item(f)->isEnabled() ? 'e' : 'd';
         QCOMPARE(seen, frames);
-        QCOMPARE(p.child<QTabBar>(u"TabControl_mode_"_qs + side)->count(), qualityTab ? 4 : 3);
+        const auto *modes = p.child<QTabBar>(u"TabControl_mode_"_qs + side);
+        int tabsShown = 0;
+        for (int i = 0; i < modes->count(); ++i)
+            tabsShown += modes->isTabVisible(i) ? 1 : 0;
+        QCOMPARE(tabsShown, qualityTab ? 4 : 3);
     }
     const bool framesShown = frames != u"----";
     for (const char *item : {"Transition_4", "Transition2_7", "SyncLoss_12", "SyncLoss_15"})
@@ -407,10 +414,14 @@ void tst_RivoLogoTabs::assignmentEnabling()
 
     ScriptedPrompts prompts;
     Panel p;
-    p.feed(report(DEV, 27)); // a new model disables the choices until the next status report
-    QVERIFY(!p.child<QComboBox>(u"ComboBox_frame_M1"_qs)->isEnabled());
-    p.feed(report(MTRXMOD, matrix) + report(LMODEP, modeP) + report(LMODEM, modeM) +
-           report(LSTATUSP, statusP) + report(LSTATUSM, statusM));
+    // In a dump's order: the model first, the frame quality after the statuses. The model
+    // table applied on the quality leaves the choices to the rule, not disabled.
+    p.feed(report(DEV, 27) + report(LMODEM, modeM) + report(LSTATUSM, statusM) +
+           report(LMODEP, modeP) + report(LSTATUSP, statusP) + report(MTRXMOD, matrix) +
+           report(LQTY, 0));
+    QCOMPARE(p.child<QComboBox>(u"ComboBox_frame_M1"_qs)->isEnabled(), main);
+    QCOMPARE(p.child<QComboBox>(u"ComboBox_logo2_P8"_qs)->isEnabled(), output2);
+    p.feed(report(DEV, 36)); // another model: the same rule
     QCOMPARE(p.child<QComboBox>(u"ComboBox_frame_M1"_qs)->isEnabled(), main);
     QCOMPARE(p.child<QComboBox>(u"ComboBox_logo2_P8"_qs)->isEnabled(), output2);
     p.logos().closeStoreList(false);
@@ -509,6 +520,76 @@ void tst_RivoLogoTabs::storingBarFollowsTheStoreAndLearnsItsSpeed()
     QCOMPARE(p.sent, QStringList{command(LABORTP, 1)});
     p.feed(report(LSTOREP, 0));
     QCOMPARE(p.panel->logoTiming().Tempo, 231);
+}
+
+// The mixers report the picture's size once the store has begun, and a store may take much
+// longer than estimated: the gauge follows the size, and the late end is still the end.
+void tst_RivoLogoTabs::lateSizesAndLongStore()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.feed(report(LMODEM, 2) + report(LSTOREM, 1));
+    StoringProgress *bar = p.logos().storingBar();
+    auto *gauge = bar->findChild<QProgressBar *>(u"Gauge_store"_qs);
+    QCOMPARE(gauge->maximum(), 1);
+    p.feed(report(LPIXELSIZ1M, 720) + report(LLINESIZ1M, 576));
+    QCOMPARE(gauge->maximum(), 44);
+
+    const int seconds = 2 * 44 + 30 + 10;
+    for (int second = 0; second < seconds; ++second)
+        p.panel->timer1Tick();
+    QCOMPARE(prompts.errors.size(), 1); // warned once
+    QVERIFY(!bar->isVisible());
+    p.feed(report(LSTOREM, 0));
+    QCOMPARE(p.child<QPushButton>(u"BitBtn_store_M"_qs)->text(), u"STORE");
+    QCOMPARE(p.panel->logoTiming().Tempo, *calibratedTempo(seconds, 720, 576));
+    QVERIFY(p.panel->logoTiming().Tempo > 240);
+
+    // A late erase still leaves erase mode.
+    p.feed(report(LMODEM, 3) + report(LSTOREM, 1));
+    p.logos().closeStoreList(false);
+    for (int second = 0; second < 400; ++second)
+        p.panel->timer1Tick();
+    QCOMPARE(prompts.errors.size(), 2);
+    p.feed(report(LMODEM, 4));
+    p.sent.clear();
+    p.feed(report(LSTOREM, 0));
+    QCOMPARE(p.sent, QStringList{command(LMODEM, 0)});
+}
+
+// A list offered for one mode does nothing once the mixers report another: an erase entry
+// chosen after the mode went to record logo would record over a stored logo unasked.
+void tst_RivoLogoTabs::storeListFollowsTheMode()
+{
+    ScriptedPrompts prompts;
+    prompts.answers = {true};
+    Panel p;
+    p.panel->show();
+    p.feed(report(DEV, 27) + report(LMODEM, 3));
+    QVERIFY(p.logos().storeListOpen(false));
+    p.sent.clear();
+    p.feed(report(LMODEM, 1));
+    QVERIFY(!p.logos().storeListOpen(false));
+    p.logos().chooseStoreItem(false, 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.sent, QStringList{});
+    QVERIFY(prompts.messages.isEmpty());
+}
+
+// Erase mode shows no mode tab chosen, so choosing "Use" is a change that leaves it.
+void tst_RivoLogoTabs::eraseModeSelectsNoTab()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.panel->show();
+    p.feed(report(LMODEM, 3));
+    auto *modes = p.child<QTabBar>(u"TabControl_mode_M"_qs);
+    QVERIFY(!modes->isTabVisible(modes->currentIndex()));
+    QVERIFY(p.child<QPushButton>(u"SpeedButton_erase_M"_qs)->isChecked());
+    p.sent.clear();
+    modes->setCurrentIndex(0);
+    QCOMPARE(p.sent, QStringList{command(LMODEM, 0)});
+    p.logos().closeStoreList(false);
 }
 
 // Whatever the mixers report in these registers, nothing reads outside a table.

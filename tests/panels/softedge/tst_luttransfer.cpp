@@ -11,14 +11,16 @@ using SoftEdge::CurveType;
 Q_DECLARE_METATYPE(SoftEdge::Curve)
 Q_DECLARE_METATYPE(SoftEdge::CurveType)
 
-// The table load, paced by the devices' LUTCTRL reports.
+// The table load, paced by the echo of each value.
 class tst_LutTransfer : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void devicesReceiveTheCoreTable_data();
     void devicesReceiveTheCoreTable();
-    void eachStepWaitsForItsReport();
+    void eachValueWaitsForItsEcho_data();
+    void eachValueWaitsForItsEcho();
+    void lostEchoesMoveOn();
     void silentDeviceFailsAndTheOthersFinish();
     void cancelClosesTheLoading();
     void theGroupHoldsTheEventsAgain();
@@ -85,10 +87,33 @@ void tst_LutTransfer::devicesReceiveTheCoreTable()
     }
 }
 
-// A step goes out only once the device reported LUTCTRL for the previous one: the echo of a
-// data value alone is not enough, and a data value the device got wrong ends its transfer.
-void tst_LutTransfer::eachStepWaitsForItsReport()
+// The loading opens with LUTCTRL 5, 1, 3 and the first value at once; each further value, and
+// LUTCTRL 0 after the last, goes out on the echo of the one before. Control reports and echoes
+// of other values move nothing.
+void tst_LutTransfer::eachValueWaitsForItsEcho_data()
 {
+    QTest::addColumn<QList<quint32>>("values"); // the LUT up to its first 255
+    QTest::addColumn<QByteArrayList>("reports");
+    QTest::addColumn<QList<int>>("sentAfter"); // commands sent so far, after each report
+    // LUTCTRL 5, 1, 3, LUT[0]: four commands before any report.
+    QTest::newRow("three values")
+        << QList<quint32>{10, 20, 30}
+        << QByteArrayList{report(LUTCTRL, 5) + report(LUTCTRL, 1) + report(LUTCTRL, 3),
+                          report(LUTDATA, 11), report(LUTDATA, 10), report(LUTCTRL, 3),
+                          report(LUTDATA, 10), report(LUTDATA, 20), report(LUTDATA, 30)}
+        << QList<int>{4, 4, 5, 5, 5, 6, 7};
+    QTest::newRow("no covering: the whole table is 255")
+        << QList<quint32>{255} << QByteArrayList{report(LUTDATA, 255)} << QList<int>{5};
+    QTest::newRow("equal neighbours: one echo each")
+        << QList<quint32>{0, 0} << QByteArrayList{report(LUTDATA, 0), report(LUTDATA, 0)}
+        << QList<int>{5, 6};
+}
+
+void tst_LutTransfer::eachValueWaitsForItsEcho()
+{
+    QFETCH(QList<quint32>, values);
+    QFETCH(QByteArrayList, reports);
+    QFETCH(QList<int>, sentAfter);
     TRivo_d d;
     d.setTag(4);
     d.setForceConn(true);
@@ -99,44 +124,47 @@ void tst_LutTransfer::eachStepWaitsForItsReport()
 
     SoftEdge::Lut lut;
     lut.fill(255);
-    lut[0] = 10;
-    lut[1] = 20;
-    lut[2] = 30;
+    QStringList expected{command(LUTCTRL, 5), command(LUTCTRL, 1), command(LUTCTRL, 3)};
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        lut[size_t(i)] = quint8(values[i]);
+        expected << command(LUTDATA, values[i]);
+    }
+    expected << command(LUTCTRL, 0);
     LutTransfer transfer;
+    transfer.setReplyWaitMs(60000); // no fallback step during the test
     QSignalSpy finished(&transfer, &LutTransfer::finished);
     transfer.start({&d}, lut);
-
-    struct Step
-    {
-        QByteArray reports;
-        QStringList expected; // everything sent so far
-    };
-    const QStringList open{command(LUTCTRL, 5), command(LUTCTRL, 1), command(LUTCTRL, 3)};
-    const Step steps[] = {
-        {"", {open[0]}},
-        {report(LUTCTRL, 1), {open[0]}}, // not the answer to 5
-        {report(LUTCTRL, 5), open.mid(0, 2)},
-        {report(LUTCTRL, 1), open},
-        {report(LUTCTRL, 3), open + QStringList{command(LUTDATA, 10)}},
-        {report(LUTDATA, 10), open + QStringList{command(LUTDATA, 10)}},
-        {report(LUTCTRL, 3), open + QStringList{command(LUTDATA, 10), command(LUTDATA, 20)}},
-    };
-    for (const Step &step : steps) {
-        d.receive(step.reports);
+    QCOMPARE(sent, expected.mid(0, 4));
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        d.receive(reports[i]);
         QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        QCOMPARE(sent, step.expected);
+        QCOMPARE(sent, expected.mid(0, sentAfter[i]));
     }
-    QVERIFY(finished.isEmpty());
-
-    // The device reports 21 for the 20 it was sent.
-    d.receive(report(LUTDATA, 21) + report(LUTCTRL, 3));
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(finished.first().at(0).toBool(), false);
-    QVERIFY(finished.first().at(1).toString().contains(u"Rivo 4"));
-    QCOMPARE(sent.last(), command(LUTCTRL, 0));
-    QVERIFY(!d.onChange(LUTCTRL));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QVERIFY(!d.onChange(LUTDATA)); // given back
     d.setForceConn(false);
+}
+
+// An echo lost on the line costs one wait, then the next value goes out: the whole table
+// arrives, and the operator learns that the mixer's echoes were incomplete.
+void tst_LutTransfer::lostEchoesMoveOn()
+{
+    SimMixers mixers(2);
+    mixers.device(2).setDropEveryNthEcho(7);
+    const SoftEdge::Lut lut = SoftEdge::buildLut(SoftEdge::sampleCurve({}, CurveType::Bezier), 15);
+    LutTransfer transfer;
+    transfer.setReplyWaitMs(50);
+    QSignalSpy finished(&transfer, &LutTransfer::finished);
+    transfer.start(mixers.all(), lut);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    const QString message = finished.first().at(1).toString();
+    QVERIFY2(message.contains(u"Rivo 2") && !message.contains(u"Rivo 1"), qPrintable(message));
+    for (int tag : {1, 2}) {
+        QVERIFY(std::equal(lut.begin(), lut.end(), mixers.device(tag).lut().begin()));
+        QCOMPARE(mixers.sentTo(tag).size(), LutTransfer::valueCount(lut) + 4);
+    }
 }
 
 void tst_LutTransfer::silentDeviceFailsAndTheOthersFinish()
@@ -157,8 +185,12 @@ void tst_LutTransfer::silentDeviceFailsAndTheOthersFinish()
              qPrintable(message));
     for (int tag : {1, 3})
         QVERIFY(std::equal(lut.begin(), lut.end(), mixers.device(tag).lut().begin()));
-    QCOMPARE(mixers.sentTo(2), (QStringList{command(LUTCTRL, 5), command(LUTCTRL, 0)}));
-    QVERIFY(!mixers.driver(2)->onChange(LUTCTRL));
+    // A few values on the chance that only the echoes are lost, then the mixer is closed.
+    QStringList tried{command(LUTCTRL, 5), command(LUTCTRL, 1), command(LUTCTRL, 3)};
+    for (int i = 0; i < LutTransfer::GiveUpAfter; ++i)
+        tried << command(LUTDATA, lut[size_t(i)]);
+    QCOMPARE(mixers.sentTo(2), tried + QStringList{command(LUTCTRL, 0)});
+    QVERIFY(!mixers.driver(2)->onChange(LUTDATA));
 }
 
 void tst_LutTransfer::cancelClosesTheLoading()
@@ -174,9 +206,12 @@ void tst_LutTransfer::cancelClosesTheLoading()
     QVERIFY(!transfer.running());
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().at(0).toBool(), false);
+    // Both hold part of the curve, and the message says so.
+    const QString message = finished.first().at(1).toString();
+    QVERIFY2(message.contains(u"Rivo 1, Rivo 2"), qPrintable(message));
     for (int tag : {1, 2}) {
         QCOMPARE(mixers.sentTo(tag).last(), command(LUTCTRL, 0));
-        QVERIFY(!mixers.driver(tag)->onChange(LUTCTRL));
+        QVERIFY(!mixers.driver(tag)->onChange(LUTDATA));
     }
     // Late reports change nothing: the slow mixer's answers, up to the closing one, arrive
     // without a further command going out.
@@ -186,7 +221,7 @@ void tst_LutTransfer::cancelClosesTheLoading()
     QCOMPARE(finished.size(), 1);
 }
 
-// The aggregator the devices are listed in hears their LUTCTRL reports during the transfer
+// The aggregator the devices are listed in hears their LUTDATA reports during the transfer
 // and holds the event again afterwards; a device it let go meanwhile stays free.
 void tst_LutTransfer::theGroupHoldsTheEventsAgain()
 {
@@ -196,23 +231,23 @@ void tst_LutTransfer::theGroupHoldsTheEventsAgain()
         group.AddDevice(d);
     mixers.listen(group);
     int relayed = 0;
-    group.onChange(LUTCTRL).take(this, [&](QObject *, int) { ++relayed; });
+    group.onChange(LUTDATA).take(this, [&](QObject *, int) { ++relayed; });
 
     const SoftEdge::Lut lut = SoftEdge::buildLut(SoftEdge::sampleCurve({}, CurveType::Bezier), 5);
     LutTransfer transfer;
     QSignalSpy finished(&transfer, &LutTransfer::finished);
     transfer.start(mixers.all(), lut, &group);
-    QVERIFY(mixers.driver(1)->onChange(LUTCTRL).isHeldBy(&transfer));
+    QVERIFY(mixers.driver(1)->onChange(LUTDATA).isHeldBy(&transfer));
     group.RemoveDevice(mixers.driver(2));
     mixers.listen(*mixers.driver(2));
     QVERIFY(finished.wait(10000));
     QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
     QVERIFY(relayed > 0);
 
-    QVERIFY(mixers.driver(1)->onChange(LUTCTRL).isHeldBy(&group));
-    QVERIFY(!mixers.driver(2)->onChange(LUTCTRL));
+    QVERIFY(mixers.driver(1)->onChange(LUTDATA).isHeldBy(&group));
+    QVERIFY(!mixers.driver(2)->onChange(LUTDATA));
     relayed = 0;
-    mixers.driver(1)->receive(report(LUTCTRL, 10));
+    mixers.driver(1)->receive(report(LUTDATA, 1));
     QCOMPARE(relayed, 1);
 }
 

@@ -334,8 +334,8 @@ void tst_TForm_Embedded_Softedge::sendLoadsTheMixersAndSwapChangesBanks()
     for (int tag : {1, 2})
         QVERIFY(std::equal(lut.begin(), lut.end(), panel.mixers.device(tag).lut().begin()));
     QVERIFY(prompts.errors.isEmpty());
-    // The aggregator holds the drivers' LUTCTRL events again.
-    QVERIFY(panel.mixers.driver(1)->onChange(LUTCTRL).isHeldBy(&panel.aggregator));
+    // The aggregator holds the drivers' LUTDATA events again.
+    QVERIFY(panel.mixers.driver(1)->onChange(LUTDATA).isHeldBy(&panel.aggregator));
 
     panel.takeSent();
     swap->click();

@@ -6,13 +6,16 @@
 #include "show/ShowParams.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +39,8 @@ private Q_SLOTS:
     void gridCellsByDevice_data();
     void gridCellsByDevice();
     void leavingThePageGivesTheMixersBack();
+    void sendLocksTheGroupAndLeavingTellsWhatIsPartial();
+    void curvePointsDragAndSelect();
 };
 
 namespace {
@@ -441,6 +446,64 @@ void tst_TMultiScreenForm::leavingThePageGivesTheMixersBack()
     QCOMPARE(rig.sent[2].filter(command(LUTCTRL, 10)).size(), 1);
     rig.device(1)->receive(report(LUTCTRL, 10) + report(LUTDATA, 1));
     QCOMPARE(rig.page->bankInUse(), 1);
+    // A bank is one bit of what is reported.
+    rig.device(1)->receive(report(LUTDATA, 4294967294u));
+    QCOMPARE(rig.page->bankInUse(), 0);
+    rig.watch();
+    rig.page->SwapCurvesClick();
+    QCOMPARE(rig.last(LUTDATA), (QList<int>{1, 1}));
+}
+
+// While a curve loads the screens cannot be regrouped (a joining mixer would be sent LUTCTRL 10
+// in the middle of the table); leaving the page cancels the load and names the mixers left
+// with part of it.
+void tst_TMultiScreenForm::sendLocksTheGroupAndLeavingTellsWhatIsPartial()
+{
+    Rig rig({0, 0, 0});
+    rig.group(0, 1);
+    rig.child<QPushButton>(u"BitBtn_envoi"_qs)->click();
+    QVERIFY(rig.page->sending());
+    QVERIFY(!rig.page->grid()->isEnabled());
+    rig.page->grid()->extendTo(2);
+    QCOMPARE(rig.page->MultiRivoSE().count(), 2);
+    QVERIFY(rig.sent[3].isEmpty());
+
+    rig.page->SetActive(false);
+    QVERIFY(!rig.page->sending());
+    QCOMPARE(rig.prompts.errors.size(), 1);
+    QVERIFY2(rig.prompts.errors[0].contains(u"Rivo 1, Rivo 2"), qPrintable(rig.prompts.errors[0]));
+    QVERIFY(rig.page->grid()->isEnabled());
+    for (int slot : {1, 2})
+        QCOMPARE(rig.sent[slot].last(), command(LUTCTRL, 0));
+}
+
+// A dragged curve point follows the mouse until the button is released; a click or Page Up
+// selects the polyline point the scroll bars and SECtrlPoint then work on.
+void tst_TMultiScreenForm::curvePointsDragAndSelect()
+{
+    Rig rig({0, 0});
+    rig.group(0, 1);
+    QWidget *editor = rig.child<QWidget>(u"PBx_softedge"_qs);
+    // P1 (85, 85) is drawn at (135, 307 - 85).
+    QTest::mousePress(editor, Qt::LeftButton, Qt::NoModifier, QPoint(135, 222));
+    for (QPoint p : {QPoint(140, 215), QPoint(150, 200), QPoint(160, 190)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), editor->mapToGlobal(QPointF(p)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor, &move);
+    }
+    QTest::mouseRelease(editor, Qt::LeftButton, Qt::NoModifier, QPoint(160, 190));
+    QCOMPARE(rig.page->curveSet(1).a.bezier[0], QPoint(110, 117));
+
+    rig.page->setCurveType(SoftEdge::CurveType::PolyLine);
+    auto *point = rig.child<QSpinBox>(u"SECtrlPoint"_qs);
+    // Q3 (69, 69) is drawn at (119, 238).
+    QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, QPoint(119, 238));
+    QCOMPARE(point->value(), 3);
+    QTest::keyClick(editor, Qt::Key_PageUp);
+    QCOMPARE(point->value(), 4);
+    rig.child<QScrollBar>(u"SBPolyH"_qs)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(rig.page->curveSet(1).a.polyLine[3], QPoint(93, 92));
+    QCOMPARE(rig.child<QLabel>(u"Lbl_Pt3"_qs)->text(), u"93:92");
 }
 
 QTEST_MAIN(tst_TMultiScreenForm)

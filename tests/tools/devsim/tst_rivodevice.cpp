@@ -53,18 +53,21 @@ void tst_RivoDevice::commands_data()
     QTest::newRow("query") << QByteArray("3EeDE") << QByteArrayList{"EFF3", "EFD10", "EFF3"};
     QTest::newRow("identity") << QByteArray("?") << QByteArrayList{"DEV27"};
     QTest::newRow("take evaluation at rest") << QByteArray("ut") << QByteArrayList{"TKEV1"};
-    QTest::newRow("read-only writes answered with the held value")
-        << QByteArray("5CC1?1ut3E") << QByteArrayList{"CH1", "DEV27", "TKEV1", "EFF3"};
-    QTest::newRow("above maximum refused")
-        << QByteArray("15E14E9PC8PC") << QByteArrayList{"EFF0", "EFF14", "PCH0", "PCH8"};
+    QTest::newRow("read-only writes refused without an answer")
+        << QByteArray("5CC1?1ut3E") << QByteArrayList{"EFF3"};
+    QTest::newRow("above maximum refused without an answer")
+        << QByteArray("15E14E9PC8PC") << QByteArrayList{"EFF14", "PCH8"};
     QTest::newRow("32-bit limit") << QByteArray("4294967296eD4294967295eD")
-                                  << QByteArrayList{"EFD10", "EFD4294967295"};
-    QTest::newRow("shared code reaches the later row")
-        << QByteArray("5lW6lS7lOlW") << QByteArrayList{"lhsb5", "lvsb6", "lofb0", "lhsb5"};
+                                  << QByteArrayList{"EFD4294967295"};
+    QTest::newRow("shared code reaches the later row") // lofb is read-only: refused
+        << QByteArray("5lW6lS7lOlWlO") << QByteArrayList{"lhsb5", "lvsb6", "lhsb5", "lofb0"};
     QTest::newRow("boolean stored as given")
         << QByteArray("1Z0Z1yd") << QByteArrayList{"FRZ1", "FRZ0", "DEMO1"};
     QTest::newRow("LUT data echoes every value")
         << QByteArray("5K5K7K") << QByteArrayList{"L5", "L5", "L7"};
+    QTest::newRow("LUT loading answers each value with its echo alone")
+        << QByteArray("5LK1LK3LK10K20K0LK")
+        << QByteArrayList{"LUTC5", "LUTC1", "LUTC3", "L10", "L20", "LUTC0"};
     QTest::newRow("main input switch") << QByteArray("4CN") << QByteArrayList{"CHN4", "CH4"};
     QTest::newRow("main input switch beyond the inputs")
         << QByteArray("9CNCC") << QByteArrayList{"CHN9", "CH1"};
@@ -403,7 +406,7 @@ void tst_RivoDevice::dropEveryNthEcho_data()
     QTest::newRow("queries are not echoes")
         << 3 << QByteArray("1E2EE?3E4E") << QByteArrayList{"EFF1", "EFF2", "EFF2", "DEV27", "EFF4"};
     QTest::newRow("refusals are not echoes")
-        << 2 << QByteArray("1E99E5CC2E3E") << QByteArrayList{"EFF1", "EFF1", "CH1", "EFF3"};
+        << 2 << QByteArray("1E99E5CC2E3E") << QByteArrayList{"EFF1", "EFF3"};
     QTest::newRow("what a take causes is not an echo")
         << 1 << QByteArray("2cn1G") << QByteArrayList{"ch2", "TKEV0", "CH2", "TAKE0"};
 }
