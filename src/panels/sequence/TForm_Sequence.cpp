@@ -38,13 +38,6 @@ const QString SequenceFilter = QStringLiteral("Sequence files (*.seq)");
 const QString EffectListFilter = QStringLiteral("Sequence files (*.ebx)");
 const QString ConflictText = QStringLiteral("Time conflict with an existing effect");
 
-QString withSuffix(const QString &path, const char *suffix)
-{
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
-        return path;
-    return path + u'.' + QLatin1String(suffix);
-}
-
 qint64 endOf(const TEffect &e)
 {
     return qint64(e.startTime()) + e.duration();
@@ -1020,9 +1013,9 @@ void TForm_Sequence::OpenSequence()
         return;
     const QString folder = QFileInfo(m_seq->FileName()).absolutePath();
     const QString path =
-        withSuffix(Prompts::instance().openFileName(this, QStringLiteral("Open Sequence"), folder,
-                                                    SequenceFilter),
-                   "seq");
+        Prompts::withDefaultSuffix(Prompts::instance().openFileName(
+                                       this, QStringLiteral("Open Sequence"), folder, SequenceFilter),
+                                   QStringLiteral("seq"));
     if (path.isEmpty())
         return;
     // Into a sequence of its own: a damaged file leaves the page as it was.
@@ -1073,10 +1066,8 @@ void TForm_Sequence::SaveSequenceAs()
 {
     const QFileInfo current(m_seq->FileName());
     const QString proposed = current.absoluteDir().filePath(m_seq->Name() + QStringLiteral(".seq"));
-    const QString path =
-        withSuffix(Prompts::instance().saveFileName(this, QStringLiteral("Save Sequence As"),
-                                                    proposed, SequenceFilter),
-                   "seq");
+    const QString path = Prompts::instance().saveFileName(
+        this, QStringLiteral("Save Sequence As"), proposed, SequenceFilter, QStringLiteral("seq"));
     if (path.isEmpty())
         return;
     const QString oldName = m_seq->Name();
@@ -1214,9 +1205,10 @@ void TForm_Sequence::LoadEffectList()
 {
     const QString folder = QFileInfo(m_palette->FileName()).absolutePath();
     const QString path =
-        withSuffix(Prompts::instance().openFileName(this, QStringLiteral("Load Effect List"),
-                                                    folder, EffectListFilter),
-                   "ebx");
+        Prompts::withDefaultSuffix(Prompts::instance().openFileName(
+                                       this, QStringLiteral("Load Effect List"), folder,
+                                       EffectListFilter),
+                                   QStringLiteral("ebx"));
     if (path.isEmpty() || !loadPalette(path))
         return;
     storePaletteKey();
@@ -1239,10 +1231,8 @@ bool TForm_Sequence::loadPalette(const QString &path)
 void TForm_Sequence::SaveEffectList()
 {
     const QString folder = QFileInfo(m_palette->FileName()).absolutePath();
-    const QString path =
-        withSuffix(Prompts::instance().saveFileName(this, QStringLiteral("Save Effect List"),
-                                                    folder, EffectListFilter),
-                   "ebx");
+    const QString path = Prompts::instance().saveFileName(
+        this, QStringLiteral("Save Effect List"), folder, EffectListFilter, QStringLiteral("ebx"));
     if (path.isEmpty())
         return;
     m_palette->setName(QFileInfo(path).completeBaseName());
