@@ -68,7 +68,7 @@ public:
         note("open", caption);
         return {};
     }
-    QString saveFileName(QWidget *, const QString &caption, const QString &,
+    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &,
                          const QString &) override
     {
         note("save", caption);

@@ -11,7 +11,9 @@ QString ShowParams::filePath() const
 
 bool ShowParams::LoadShowParams(QString *error)
 {
-    return m_lines.loadFromFile(filePath(), error);
+    const bool loaded = m_lines.loadFromFile(filePath(), error);
+    m_writeBack.read(filePath(), loaded);
+    return loaded;
 }
 
 bool ShowParams::OpenShowParams(QString *error)
@@ -27,6 +29,11 @@ bool ShowParams::OpenShowParams(QString *error)
 
 bool ShowParams::SaveShowParams(QString *error) const
 {
+    if (!m_writeBack.allowed()) {
+        if (error)
+            *error = QStringLiteral("%1 could not be read; it is left as it was.").arg(filePath());
+        return false;
+    }
     return m_lines.saveToFile(filePath(), error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "show/NameValueList.h"
+#include "show/WriteBack.h"
 
 #include <QString>
 
@@ -24,7 +25,8 @@ public:
     void setFolder(const QString &folder) { m_folder = folder; }
     QString filePath() const;
 
-    // Reads the file into memory. A file that cannot be read leaves the parameters empty.
+    // Reads the file into memory. A file that cannot be read leaves the parameters empty, and is
+    // never saved over for the rest of the run (saves fail and say so).
     bool LoadShowParams(QString *error = nullptr);
     // Start of the program: load, then when "Version" is not exactly the current tag (also for a
     // missing or empty file) discard everything, keep the single line "Version=Tzoba_1_0" and
@@ -85,4 +87,5 @@ private:
 
     QString m_folder;
     NameValueList m_lines;
+    WriteBack m_writeBack{true};
 };

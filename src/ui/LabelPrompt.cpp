@@ -12,7 +12,12 @@ bool fits(const QString &label)
         if (!(label.at(i).isLowSurrogate() && i > 0 && label.at(i - 1).isHighSurrogate()))
             ++characters;
     }
-    return characters <= MaxLength;
+    return characters >= 1 && characters <= MaxLength;
+}
+
+QString caption(const QString &label)
+{
+    return QString(label).replace(u'&', QStringLiteral("&&"));
 }
 
 bool ask(QWidget *parent, const QString &title, QString &label)

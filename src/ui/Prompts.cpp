@@ -1,8 +1,11 @@
 #include "Prompts.h"
 
+#include "ui/DestructiveQuestions.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -31,6 +34,13 @@ void Prompts::install(Prompts *prompts)
     installed() = prompts;
 }
 
+QString Prompts::withDefaultSuffix(const QString &path, const QString &suffix)
+{
+    if (path.isEmpty() || suffix.isEmpty() || QFileInfo(path).fileName().contains(u'.'))
+        return path;
+    return path + u'.' + suffix;
+}
+
 void DialogPrompts::error(QWidget *parent, const QString &text)
 {
     QMessageBox::critical(parent, title(), text, QMessageBox::Ok);
@@ -41,17 +51,26 @@ void DialogPrompts::information(QWidget *parent, const QString &text)
     QMessageBox::information(parent, title(), text, QMessageBox::Ok);
 }
 
+std::unique_ptr<QMessageBox> DialogPrompts::questionBox(QWidget *parent, const QString &text,
+                                                        bool okCancel)
+{
+    const auto yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
+    const auto no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title(), text, yes | no, parent);
+    // OK / Cancel has always defaulted to Cancel; Yes / No defaults to No where Yes destroys.
+    box->setDefaultButton(okCancel || DestructiveQuestions::listed(text) ? no : yes);
+    box->setEscapeButton(no);
+    return box;
+}
+
 bool DialogPrompts::confirm(QWidget *parent, const QString &text)
 {
-    return QMessageBox::question(parent, title(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel)
-           == QMessageBox::Ok;
+    return questionBox(parent, text, true)->exec() == QMessageBox::Ok;
 }
 
 bool DialogPrompts::question(QWidget *parent, const QString &text)
 {
-    return QMessageBox::question(parent, title(), text, QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return questionBox(parent, text, false)->exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> DialogPrompts::input(QWidget *parent, const QString &caption,
@@ -69,10 +88,27 @@ QString DialogPrompts::openFileName(QWidget *parent, const QString &caption,
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
-QString DialogPrompts::saveFileName(QWidget *parent, const QString &caption,
-                                    const QString &folder, const QString &filter)
+std::unique_ptr<QFileDialog> DialogPrompts::saveDialog(QWidget *parent, const QString &caption,
+                                                       const QString &folder,
+                                                       const QString &filter,
+                                                       const QString &suffix)
 {
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, folder, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(suffix);
+    return dialog;
+}
+
+QString DialogPrompts::saveFileName(QWidget *parent, const QString &caption,
+                                    const QString &folder, const QString &filter,
+                                    const QString &suffix)
+{
+    const auto dialog = saveDialog(parent, caption, folder, filter, suffix);
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    return dialog->selectedFiles().value(0);
 }
 
 int DialogPrompts::exec(QDialog *dialog)

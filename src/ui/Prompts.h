@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QDialog;
+class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 // Every modal question or message of the program goes through here: the program installs the
@@ -25,13 +28,20 @@ public:
     // A one-line text input; nothing when cancelled.
     virtual std::optional<QString> input(QWidget *parent, const QString &caption,
                                          const QString &prompt, const QString &text) = 0;
-    // File dialogs; an empty name when cancelled.
+    // File dialogs; an empty name when cancelled. `folder` may also name a file to propose.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
                                  const QString &filter) = 0;
+    // `suffix` is the file type's extension, without the dot: the dialog adds it to a name typed
+    // without one (see withDefaultSuffix) before it asks whether to replace an existing file, so
+    // the question names the file that will be written. The name comes back with it.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
-                                 const QString &filter) = 0;
+                                 const QString &filter, const QString &suffix) = 0;
     // Shows one of the program's own dialogs modally; its result (QDialog::Accepted or not).
     virtual int exec(QDialog *dialog) = 0;
+
+    // `path` as a save dialog completes it: with `suffix` added when its file name has no
+    // extension (no dot at all). An empty path stays empty.
+    static QString withDefaultSuffix(const QString &path, const QString &suffix);
 
     // The prompts in use (the real dialogs unless something else was installed).
     static Prompts &instance();
@@ -52,6 +62,16 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
-                         const QString &filter) override;
+                         const QString &filter, const QString &suffix) override;
     int exec(QDialog *dialog) override;
+
+    // The box confirm (OK / Cancel) and question (Yes / No) show. Cancel, and No for the
+    // questions of DestructiveQuestions, are the default buttons; Escape answers No or Cancel.
+    static std::unique_ptr<QMessageBox> questionBox(QWidget *parent, const QString &text,
+                                                    bool okCancel);
+    // The dialog saveFileName shows. Qt's own widgets rather than the desktop's dialog, so the
+    // extension is added before the question about replacing a file, whatever the desktop.
+    static std::unique_ptr<QFileDialog> saveDialog(QWidget *parent, const QString &caption,
+                                                   const QString &folder, const QString &filter,
+                                                   const QString &suffix);
 };

@@ -2,6 +2,7 @@
 target_sources(scenora_ui PRIVATE
     controls/TSmallCombo.h controls/TSmallCombo.cpp
     controls/TSmallBitBtn.h controls/TSmallBitBtn.cpp
+    controls/OperatorToggle.h controls/OperatorToggle.cpp
 )
 target_sources(scenora_ui PRIVATE
     controls/RegisterSlider.h controls/RegisterSlider.cpp

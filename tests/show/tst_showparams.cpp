@@ -1,6 +1,7 @@
 #include "show/ShowParams.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void setShowParamNeverShadowsALine();
     void storedValueSurvivesStrayLineBreaks();
     void saveFailureIsReported();
+    void unreadableFileIsLeftAsItWas();
 };
 
 void tst_ShowParams::openChecksVersion_data()
@@ -182,6 +184,25 @@ void tst_ShowParams::saveFailureIsReported()
     QVERIFY(!params.StoreShowParam("Play Remote Port", "16000", &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(params.PlayRemotePort(), 16000); // memory still holds the value
+}
+
+// A file the program cannot read holds settings it does not know: neither start-up nor any
+// later save replaces it, and the failure is said.
+void tst_ShowParams::unreadableFileIsLeftAsItWas()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ShowParams params(dir.path());
+    const QByteArray start = "Version=Tzoba_1_0\r\nPlay Remote Port=16000\r\n";
+    QVERIFY(writeFile(params.filePath(), start));
+    QVERIFY(QFile::resize(params.filePath(), NameValueList::MaxFileSize + 1)); // beyond the cap
+
+    QString error;
+    QVERIFY(!params.OpenShowParams(&error));
+    QVERIFY(error.contains(u"left as it was"));
+    QVERIFY(!params.StoreShowParam("Play Remote Port", "17000", &error));
+    QCOMPARE(QFileInfo(params.filePath()).size(), NameValueList::MaxFileSize + 1);
+    QCOMPARE(readAll(params.filePath()).left(start.size()), start);
 }
 
 QTEST_GUILESS_MAIN(tst_ShowParams)

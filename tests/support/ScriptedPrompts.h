@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/DestructiveQuestions.h"
 #include "ui/Prompts.h"
 
 #include <QDialog>
@@ -19,6 +20,9 @@ public:
 
     QStringList errors;
     QStringList messages;
+    // Yes / No and OK / Cancel questions that are not in DestructiveQuestions' table: a test of
+    // a question that destroys something expects none.
+    QStringList unlistedQuestions;
     std::deque<bool> answers;             // confirm / question, in order; missing: false
     std::deque<std::optional<QString>> inputs;
     std::deque<QString> fileNames;        // open / save, in order; missing: cancelled
@@ -41,9 +45,14 @@ public:
     {
         return pop(fileNames, QString());
     }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    QStringList saveSuffixes; // the extension given to every save dialog, in order
+    // The scripted name is what the operator typed: it comes back completed as the real dialog
+    // completes it.
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &,
+                         const QString &suffix) override
     {
-        return pop(fileNames, QString());
+        saveSuffixes << suffix;
+        return withDefaultSuffix(pop(fileNames, QString()), suffix);
     }
     int exec(QDialog *dialog) override
     {
@@ -57,6 +66,8 @@ private:
     bool answer(const QString &text)
     {
         messages << text;
+        if (!DestructiveQuestions::listed(text))
+            unlistedQuestions << text;
         return pop(answers, false);
     }
     template <class T>

@@ -1,1 +1,2 @@
 scenora_add_test(tst_tsmallcombo SOURCES widgets/tst_tsmallcombo.cpp LIBS scenora_ui)
+scenora_add_test(tst_prompts SOURCES widgets/tst_prompts.cpp LIBS scenora_ui)

@@ -3,6 +3,7 @@
 #include "devices/transport/SerialTransport.h"
 #include "ui/DialogButtons.h"
 #include "ui/Prompts.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -38,7 +39,7 @@ TConTypeCfgForm::TConTypeCfgForm(QWidget *parent) : QDialog(parent)
         {m_rbNone, CON_NONE}, {m_rbRs232, CON_RS232}, {m_rbTcp, CON_TCP}, {m_rbUdp, CON_UDP}};
     for (auto [rb, kind] : kinds) {
         radios->addWidget(rb);
-        connect(rb, &QRadioButton::clicked, this, [this, kind = kind] {
+        onOperatorToggle(rb, this, [this, kind = kind](bool) {
             m_conType = kind;
             showPanelOf(kind);
         });
@@ -47,7 +48,10 @@ TConTypeCfgForm::TConTypeCfgForm(QWidget *parent) : QDialog(parent)
     m_rbRs232->setObjectName(QStringLiteral("RBRS232"));
     m_rbTcp->setObjectName(QStringLiteral("RBTCP"));
     m_rbUdp->setObjectName(QStringLiteral("RBUDP"));
-    m_rbNone->setChecked(true);
+    {
+        const QSignalBlocker block(m_rbNone);
+        m_rbNone->setChecked(true);
+    }
 
     m_pRs232 = new QWidget(this);
     m_pRs232->setObjectName(QStringLiteral("PRs232"));
@@ -108,6 +112,10 @@ void TConTypeCfgForm::showPanelOf(tConnectionType kind)
 void TConTypeCfgForm::setChosenConType(tConnectionType kind)
 {
     m_conType = kind;
+    const QSignalBlocker blockNone(m_rbNone);
+    const QSignalBlocker blockRs232(m_rbRs232);
+    const QSignalBlocker blockUdp(m_rbUdp);
+    const QSignalBlocker blockTcp(m_rbTcp);
     switch (kind) {
     case CON_NONE:
         m_rbNone->setChecked(true);

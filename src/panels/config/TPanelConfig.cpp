@@ -1,6 +1,7 @@
 #include "TPanelConfig.h"
 
 #include "ui/controls/TSmallCombo.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,11 +23,11 @@ TPanelValidRB::TPanelValidRB(int tag, QWidget *parent) : QFrame(parent), m_tag(t
     m_valid->setChecked(true);
     layout->addWidget(m_valid);
     layout->addWidget(m_invalid);
-    connect(m_valid, &QRadioButton::clicked, this, [this] {
+    onOperatorToggle(m_valid, this, [this](bool) {
         if (OnPanKeshValidClick)
             OnPanKeshValidClick(this, m_tag);
     });
-    connect(m_invalid, &QRadioButton::clicked, this, [this] {
+    onOperatorToggle(m_invalid, this, [this](bool) {
         if (OnPanKeshInvalidClick)
             OnPanKeshInvalidClick(this, m_tag);
     });

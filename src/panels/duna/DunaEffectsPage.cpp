@@ -3,6 +3,7 @@
 #include "panels/duna/DunaPanelContext.h"
 #include "ui/Prompts.h"
 #include "ui/controls/RegisterSlider.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -205,7 +206,7 @@ QWidget *DunaEffectsPage::buildEffectBar()
         button->setCheckable(true);
         m_effectButtons->addButton(button, int(i));
         row->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, i] {
+        onOperatorToggle(button, this, [this, i](bool) {
             m_context.multi().write(EFFOUT, quint32(i));
             // The pressed button shows what the devices report, not the click.
             checkButton(m_effectButtons, m_context.multi().value(EFFOUT));
@@ -256,8 +257,8 @@ QWidget *DunaEffectsPage::buildEffectsPage()
         radio->setObjectName(QStringLiteral("Radio_SHACT_%1").arg(value));
         activity->addButton(radio, int(value));
         onOff->addWidget(radio);
-        connect(radio, &QRadioButton::clicked, this,
-                [this, value = value] { m_context.multi().write(SHACT, value); });
+        onOperatorToggle(radio, this,
+                         [this, value = value](bool) { m_context.multi().write(SHACT, value); });
     }
     onOff->addStretch();
     shadowColumn->addLayout(onOff);

@@ -7,6 +7,7 @@
 #include "panels/duna/Tduna_Cadre_logo.h"
 #include "ui/Prompts.h"
 #include "ui/controls/RegisterSlider.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -190,7 +191,7 @@ QWidget *DunaLogoPage::buildPage()
         radio->setObjectName(QStringLiteral("Radio_AUTOFRAME_%1").arg(value));
         m_autoFrameButtons->addButton(radio, int(value));
         autoRow->addWidget(radio);
-        connect(radio, &QRadioButton::clicked, this, [this, value = value] {
+        onOperatorToggle(radio, this, [this, value = value](bool) {
             m_context.multi().write(AUTOFRAME, value);
             checkOnly(m_autoFrameButtons, int(m_context.multi().value(AUTOFRAME)));
         });
@@ -209,11 +210,11 @@ QWidget *DunaLogoPage::buildPage()
     m_store = new QPushButton(QStringLiteral("STORE"), m_page);
     m_store->setObjectName(QStringLiteral("Button_store"));
     m_store->setCheckable(true); // shown pressed while the devices store
-    connect(m_store, &QPushButton::clicked, this, &DunaLogoPage::storeClicked);
+    onOperatorToggle(m_store, this, [this](bool) { storeClicked(); });
     m_erase = new QPushButton(QStringLiteral("Erase"), m_page);
     m_erase->setObjectName(QStringLiteral("Button_erase"));
     m_erase->setCheckable(true);
-    connect(m_erase, &QPushButton::clicked, this, [this](bool pressed) {
+    onOperatorToggle(m_erase, this, [this](bool pressed) {
         m_context.multi().write(LMODE, pressed ? Erase : Use);
         drawMode();
     });

@@ -4,6 +4,8 @@
 #include "panels/duna/DunaPanelTexts.h"
 #include "ui/Prompts.h"
 #include "ui/controls/RegisterSlider.h"
+#include "ui/controls/OperatorToggle.h"
+#include "ui/LabelPrompt.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -50,12 +52,6 @@ QStringList captions(const std::array<std::string_view, N> &table)
 QString registerName(Register reg)
 {
     return QLatin1String(Registers[reg].name);
-}
-
-// An operator's label on a button face: a single "&" there would become a mnemonic.
-QString buttonText(const QString &label)
-{
-    return QString(label).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 // Selects an item without raising the operator's signals; a reported value with no item
@@ -143,8 +139,7 @@ QGroupBox *DunaSettingPages::radioGroup(const QString &title, Register reg,
         radio->setObjectName(QStringLiteral("Radio_%1_%2").arg(registerName(reg)).arg(i));
         buttons->addButton(radio, i);
         layout->addWidget(radio);
-        connect(radio, &QRadioButton::clicked, this,
-                [this, reg, i] { m_context.multi().write(reg, quint32(i)); });
+        onOperatorToggle(radio, this, [this, reg, i](bool) { m_context.multi().write(reg, quint32(i)); });
     }
     layout->addStretch();
     m_context.bind(reg, [this, buttons, reg] {
@@ -260,7 +255,7 @@ QWidget *DunaSettingPages::buildInputPage()
                     radio->setObjectName(QStringLiteral("Radio_PLOAD_%1_%2").arg(input).arg(value));
                     row.loadButtons->addButton(radio, value);
                     pairLayout->addWidget(radio);
-                    connect(radio, &QRadioButton::clicked, this, [this, input, value] {
+                    onOperatorToggle(radio, this, [this, input, value](bool) {
                         m_context.writeChannel(input, PLOAD, quint32(value));
                     });
                 }
@@ -299,7 +294,7 @@ void DunaSettingPages::applyInputLabels()
 {
     for (int input = 1; input <= Inputs; ++input) {
         if (QCheckBox *used = m_inputs[size_t(input - 1)].used)
-            used->setText(buttonText(m_context.labels().inputLabel(quint32(input))));
+            used->setText(LabelPrompt::caption(m_context.labels().inputLabel(quint32(input))));
     }
 }
 
@@ -355,12 +350,12 @@ QWidget *DunaSettingPages::buildOutputPage()
     modes->addWidget(seamless);
     modes->addStretch();
     column->addWidget(m_switching);
-    connect(fast, &QRadioButton::clicked, this, [this] {
+    onOperatorToggle(fast, this, [this](bool) {
         m_seamless = false;
         applyOutputMode();
         m_context.multi().write(REFREQ, quint32(qMax(0, m_reference->currentIndex())));
     });
-    connect(seamless, &QRadioButton::clicked, this, [this] {
+    onOperatorToggle(seamless, this, [this](bool) {
         m_seamless = true;
         applyOutputMode();
         m_context.multi().write(REFREQ, 9 + quint32(qMax(0, m_computer->currentIndex())));
@@ -869,7 +864,7 @@ QWidget *DunaSettingPages::buildAudioPage()
         row.source = new QPushButton(page);
         row.source->setObjectName(QStringLiteral("Button_ACHAN_%1").arg(n));
         row.source->setCheckable(true);
-        connect(row.source, &QPushButton::clicked, this, [this, n] {
+        onOperatorToggle(row.source, this, [this, n](bool) {
             drawAudioSources(); // the device's echo moves the pressed button
             m_context.multi().write(ACHAN, quint32(n));
         });
@@ -937,7 +932,7 @@ QWidget *DunaSettingPages::buildAudioPage()
     auto *mute = new QPushButton(QStringLiteral("      Audio mute"), master);
     mute->setObjectName(QStringLiteral("Button_AMUTE"));
     mute->setCheckable(true);
-    connect(mute, &QPushButton::clicked, this, [this, mute] {
+    onOperatorToggle(mute, this, [this, mute](bool) {
         const bool muted = m_context.multi().isOn(AMUTE);
         setChecked(mute, muted); // the device's echo presses it
         m_context.multi().write(AMUTE, muted ? 0 : 1);
@@ -1010,7 +1005,7 @@ void DunaSettingPages::applyAudioLayout()
         AudioRow &row = m_audio[size_t(n - 1)];
         if (!row.source)
             return;
-        row.source->setText(buttonText(m_context.labels().audioLabel(quint32(n))));
+        row.source->setText(LabelPrompt::caption(m_context.labels().audioLabel(quint32(n))));
         for (QWidget *w : std::initializer_list<QWidget *>{row.source, row.level, row.balance})
             w->setVisible(n <= shown);
     }

@@ -147,10 +147,11 @@ std::optional<DunaCustomisation> DunaCustomisation::fromList(const NameValueList
 {
     DunaCustomisation c;
     for (int key = 1; key <= KeyCount; ++key) {
-        const QString text = list.value(keyName(key));
-        if (text.isEmpty())
+        if (!list.contains(keyName(key)))
             return std::nullopt;
-        c.setValue(key, text);
+        const QString text = list.value(keyName(key));
+        if (!text.isEmpty())
+            c.setValue(key, text);
     }
     return c;
 }

@@ -57,7 +57,7 @@ struct DunaCustomisation
     // The labels of the first `count` inputs (clamped to 0..8), as the reference list takes them.
     QStringList inputLabelList(int count = InputCount) const;
 
-    // Whether a typed label fits: at most MaxLabelLength characters (a character outside the
+    // Whether a typed label fits: one to MaxLabelLength characters (a character outside the
     // basic plane counts once, as the operator sees it).
     static bool fitsLabel(const QString &label);
 
@@ -65,9 +65,9 @@ struct DunaCustomisation
     NameValueList toList() const;
     // Writes through a temporary file, so a failed save keeps the previous file.
     bool save(const QString &path, QString *error = nullptr) const;
-    // Nothing unless all 26 keys are present with non-empty values: a file that fails this is
-    // ignored as a whole. Values are taken as written, however long; only renaming in the panel
-    // limits them.
+    // Nothing unless all 26 keys are present: a file that fails this is ignored as a whole. A key
+    // with an empty value keeps its default name, so one empty name never costs the others.
+    // Values are taken as written, however long; only renaming in the panel limits them.
     static std::optional<DunaCustomisation> fromList(const NameValueList &list);
     // Nothing also when the file cannot be read.
     static std::optional<DunaCustomisation> load(const QString &path);

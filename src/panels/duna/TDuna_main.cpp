@@ -10,6 +10,8 @@
 #include "panels/duna/DunaStandby.h"
 #include "panels/duna/Tduna_Form_wait_storing_settings.h"
 #include "ui/controls/RegisterSlider.h"
+#include "ui/controls/OperatorToggle.h"
+#include "ui/TabPages.h"
 
 #include <QDir>
 #include <QFormLayout>
@@ -116,20 +118,20 @@ TDuna_main::TDuna_main(TForm_Configuration &config, const QString &folder, QWidg
     m_tabs->addTab(m_pages->buildAudioPage(), QStringLiteral("Audio"));
     m_voiceOver = m_pages->buildVoiceOverPage();
     m_tabs->addTab(m_voiceOver, QStringLiteral("Voice over"));
-    m_tabs->setTabVisible(m_tabs->indexOf(m_voiceOver), false); // until a device offers it
+    m_tabPages = std::make_unique<TabPages>(m_tabs);
+    m_tabPages->setShown(m_voiceOver, false); // until a device offers it
     QWidget *effects = m_effects->buildEffectsPage();
     m_tabs->addTab(effects, QStringLiteral("Effects"));
-    m_tabs->setTabVisible(m_tabs->indexOf(effects), m_effects->effectsShown());
-    connect(m_effects, &DunaEffectsPage::effectsShownChanged, this, [this, effects](bool shown) {
-        m_tabs->setTabVisible(m_tabs->indexOf(effects), shown);
-    });
+    m_tabPages->setShown(effects, m_effects->effectsShown());
+    connect(m_effects, &DunaEffectsPage::effectsShownChanged, this,
+            [this, effects](bool shown) { m_tabPages->setShown(effects, shown); });
     m_logo = new DunaLogoPage(*this, *m_effects,
                               QDir(m_folder).filePath(QStringLiteral("duna_LOGO.ini")), this, this);
     m_logoPage = m_logo->buildPage();
     m_tabs->addTab(m_logoPage, QStringLiteral("Logo && Frame"));
-    m_tabs->setTabVisible(m_tabs->indexOf(m_logoPage), false); // until a model with logos
+    m_tabPages->setShown(m_logoPage, false); // until a model with logos
     onLayoutChanged([this] {
-        m_tabs->setTabVisible(m_tabs->indexOf(m_logoPage), m_layout && m_layout->logos);
+        m_tabPages->setShown(m_logoPage, m_layout && m_layout->logos);
         drawInputHints();
     });
     connect(m_logo, &DunaLogoPage::hintsChanged, this, &TDuna_main::drawInputHints);
@@ -191,7 +193,7 @@ void TDuna_main::wireAggregator()
     bind(OPT, [this] {
         const quint32 opt = m_multi.value(OPT);
         if (m_voiceOver)
-            m_tabs->setTabVisible(m_tabs->indexOf(m_voiceOver), (opt & 1u) != 0);
+            m_tabPages->setShown(m_voiceOver, (opt & 1u) != 0);
         m_lanStatus->setVisible((opt & 16u) != 0);
         m_lanSeparator->setVisible((opt & 16u) != 0);
     });
@@ -386,14 +388,14 @@ QWidget *TDuna_main::buildInputBar()
         button->addAction(rename);
         button->addAction(unused);
         // The device decides which input is on main: a click asks, the report shows it.
-        connect(button, &QPushButton::clicked, this, [this, n] { inputClick(n); });
+        onOperatorToggle(button, this, [this, n](bool) { inputClick(n); });
         row->addWidget(button);
         m_inputs[size_t(n - 1)] = button;
     }
     m_freeze = new QPushButton(QStringLiteral("Freeze"), m_inputFrame);
     m_freeze->setObjectName(QStringLiteral("SpeedButton_freeze"));
     m_freeze->setCheckable(true);
-    connect(m_freeze, &QPushButton::clicked, this, [this] {
+    onOperatorToggle(m_freeze, this, [this](bool) {
         m_multi.write(IFRZ, m_multi.isOn(IFRZ) ? 0 : 1);
         const QSignalBlocker block(m_freeze);
         m_freeze->setChecked(m_multi.isOn(IFRZ));
@@ -401,7 +403,7 @@ QWidget *TDuna_main::buildInputBar()
     m_black = new QPushButton(QStringLiteral("Black"), m_inputFrame);
     m_black->setObjectName(QStringLiteral("SpeedButton_black"));
     m_black->setCheckable(true);
-    connect(m_black, &QPushButton::clicked, this, [this] {
+    onOperatorToggle(m_black, this, [this](bool) {
         m_multi.write(OBLK, m_multi.isOn(OBLK) ? 0 : 1);
         const QSignalBlocker block(m_black);
         m_black->setChecked(m_multi.isOn(OBLK));

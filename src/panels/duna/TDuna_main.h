@@ -7,6 +7,7 @@
 #include "panels/duna/DunaChannelCache.h"
 #include "panels/duna/DunaPanelContext.h"
 #include "panels/duna/DunaUserFile.h"
+#include "show/WriteBack.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +23,7 @@ class DunaLogoPage;
 class DunaSettingPages;
 class QAction;
 class RecentFiles;
+class TabPages;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -151,6 +153,8 @@ private:
     std::vector<std::function<void()>> m_layoutViews;
     DunaCustomisation m_labels;
     QString m_customisationFile;
+    // "duna_USR.ini" is written back at the end only when start-up read it, or found none.
+    WriteBack m_userFileWriteBack;
     QString m_lastChosenFile; // the file last chosen in the open dialog
     std::optional<DunaModels::Layout> m_layout;
     quint32 m_layoutDev = 0; // the code whose layout is shown
@@ -168,6 +172,7 @@ private:
 
     DeviceSelection *m_selection = nullptr;
     QTabWidget *m_tabs = nullptr;
+    std::unique_ptr<TabPages> m_tabPages; // the pages the devices' model offers or not
     QMenuBar *m_menuBar = nullptr;
     QLabel *m_connection = nullptr;
     QLabel *m_logoStatus = nullptr;

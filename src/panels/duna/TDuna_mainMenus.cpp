@@ -250,7 +250,7 @@ void TDuna_main::setCustomisation(const DunaCustomisation &labels)
 void TDuna_main::applyLabels()
 {
     for (int n = 1; n <= InputCount; ++n)
-        m_inputs[size_t(n - 1)]->setText(m_labels.inputLabel(quint32(n)));
+        m_inputs[size_t(n - 1)]->setText(LabelPrompt::caption(m_labels.inputLabel(quint32(n))));
     for (const auto &view : m_labelViews)
         view();
     drawStatus();
@@ -296,12 +296,11 @@ void TDuna_main::menuSave()
 
 void TDuna_main::menuSaveAs()
 {
-    QString path = Prompts::instance().saveFileName(
-        this, QStringLiteral("Save Your Customization"), m_folder, FileFilter);
+    const QString path = Prompts::instance().saveFileName(
+        this, QStringLiteral("Save Your Customization"), m_folder, FileFilter,
+        QStringLiteral("kvd"));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".kvd"), Qt::CaseInsensitive))
-        path += QStringLiteral(".kvd");
     m_customisationFile = path;
     m_lastChosenFile = path;
     m_recent->remember(path);
@@ -321,7 +320,8 @@ void TDuna_main::InitSettingDuna(int first, int step)
     case 3: {
         m_customisationFile = UserFileName;
         DunaLogoRate::checkOrRepair(QDir(m_folder).filePath(LogoFileName));
-        openCustomisation(QDir(m_folder).filePath(UserFileName));
+        const QString userFile = QDir(m_folder).filePath(UserFileName);
+        m_userFileWriteBack.read(userFile, openCustomisation(userFile));
         break;
     }
     default:
@@ -332,5 +332,6 @@ void TDuna_main::InitSettingDuna(int first, int step)
 void TDuna_main::closing()
 {
     m_customisationFile = UserFileName;
-    saveCustomisation(QDir(m_folder).filePath(UserFileName)); // a failed save is ignored
+    if (m_userFileWriteBack.allowed())
+        saveCustomisation(QDir(m_folder).filePath(UserFileName)); // a failed save is ignored
 }

@@ -3,6 +3,7 @@
 #include "TEffectAnimForm.h"
 
 #include "ui/DialogButtons.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,12 +108,12 @@ void TEditEffectForm::build()
     m_sbDisplay->setObjectName(QStringLiteral("SBDysplay"));
     m_sbDisplay->setCheckable(true);
     m_sbDisplay->setAutoDefault(false);
-    connect(m_sbDisplay, &QPushButton::clicked, this, &TEditEffectForm::SBDysplayClick);
+    onOperatorToggle(m_sbDisplay, this, [this](bool) { SBDysplayClick(); });
     m_sbTake = new QPushButton(QStringLiteral("Take"), this);
     m_sbTake->setObjectName(QStringLiteral("SBTake"));
     m_sbTake->setCheckable(true);
     m_sbTake->setAutoDefault(false);
-    connect(m_sbTake, &QPushButton::clicked, this, &TEditEffectForm::SBTakeClick);
+    onOperatorToggle(m_sbTake, this, [this](bool) { SBTakeClick(); });
 
     QHBoxLayout *buttons =
         okCancelRow(this, &TEditEffectForm::BOkClick, &TEditEffectForm::BCancelClick);
@@ -159,7 +160,7 @@ QWidget *TEditEffectForm::buildEffectPanel()
     m_cbHolding = new QCheckBox(QStringLiteral("Holding"), panel);
     m_cbHolding->setObjectName(QStringLiteral("CBHolding"));
     form->addWidget(m_cbHolding);
-    connect(m_cbHolding, &QCheckBox::clicked, this, &TEditEffectForm::CBHoldingClick);
+    onOperatorToggle(m_cbHolding, this, [this](bool) { CBHoldingClick(); });
 
     m_durationRow = new QWidget(panel);
     auto *duration = new QHBoxLayout(m_durationRow);
@@ -241,8 +242,7 @@ TEditEffectForm::Bar &TEditEffectForm::addBar(const EffectBarSpec &spec, QWidget
         b->oneToOne->setAccessibleName(QLatin1String(spec.caption).chopped(2) +
                                        QLatin1String(" 1:1"));
         grid->addWidget(b->oneToOne, row, 3);
-        connect(b->oneToOne, &QPushButton::clicked, this,
-                [this, &ref](bool down) { oneToOneClicked(ref, down); });
+        onOperatorToggle(b->oneToOne, this, [this, &ref](bool down) { oneToOneClicked(ref, down); });
     }
     m_bars.push_back(std::move(b));
     return ref;
@@ -278,13 +278,13 @@ QWidget *TEditEffectForm::buildPipPanel()
         m_rbOption[i] = new QRadioButton(QLatin1String(RadioCaptions[i]), m_borderGroup);
         m_rbOption[i]->setObjectName(QLatin1String(RadioNames[i]));
         radios->addWidget(m_rbOption[i]);
-        connect(m_rbOption[i], &QRadioButton::clicked, this, [this, i] { optionRadioClicked(i); });
+        onOperatorToggle(m_rbOption[i], this, [this, i](bool) { optionRadioClicked(i); });
     }
     border->addLayout(radios, 0, 0, 1, 4);
     m_cbSmooth = new QCheckBox(QStringLiteral("Smooth"), m_borderGroup);
     m_cbSmooth->setObjectName(QStringLiteral("CBSmooth"));
     border->addWidget(m_cbSmooth, 1, 0, 1, 4);
-    connect(m_cbSmooth, &QCheckBox::clicked, this, &TEditEffectForm::CBSmoothClick);
+    onOperatorToggle(m_cbSmooth, this, [this](bool) { CBSmoothClick(); });
     static_assert(std::size(BorderBars) == BorderBarCount);
     for (int i = 0; i < BorderBarCount; ++i) {
         m_borderBars[i] = &addBar(BorderBars[i], m_borderGroup, border, 2 + i);
@@ -348,14 +348,14 @@ QWidget *TEditEffectForm::buildDoublePipPanel()
                                    QStringLiteral("Off"), m_rbInLay));
     column->addLayout(settings);
     for (int i = 0; i < 2; ++i)
-        connect(m_rbFrame[i], &QRadioButton::clicked, this, [this, i] { RGBackGroundClick(i); });
-    connect(m_rbInLay[0], &QRadioButton::clicked, this, [this] { RGInLayClick(true); });
-    connect(m_rbInLay[1], &QRadioButton::clicked, this, [this] { RGInLayClick(false); });
+        onOperatorToggle(m_rbFrame[i], this, [this, i](bool) { RGBackGroundClick(i); });
+    onOperatorToggle(m_rbInLay[0], this, [this](bool) { RGInLayClick(true); });
+    onOperatorToggle(m_rbInLay[1], this, [this](bool) { RGInLayClick(false); });
 
     m_cbDetach = new QCheckBox(QStringLiteral("Detach PIP Preview"), panel);
     m_cbDetach->setObjectName(QStringLiteral("CBDetachPIPPreview"));
     column->addWidget(m_cbDetach);
-    connect(m_cbDetach, &QCheckBox::clicked, this, &TEditEffectForm::CBDetachPIPPreviewClick);
+    onOperatorToggle(m_cbDetach, this, [this](bool) { CBDetachPIPPreviewClick(); });
 
     auto *opacity = new QHBoxLayout;
     auto *caption = new QLabel(QStringLiteral("PIP Preview Opacity (DVX) :"), panel);

@@ -8,6 +8,7 @@
 #include "panels/screens/TEffectScreen.h"
 #include "show/ShowParams.h"
 #include "ui/Prompts.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,7 +203,7 @@ void TLiveShowForm::buildUi()
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
         button->setCheckable(true);
-        connect(button, &QToolButton::clicked, this, [this, click] { (this->*click)(); });
+        onOperatorToggle(button, this, [this, click](bool) { (this->*click)(); });
         return button;
     };
     m_freezeM =
@@ -250,7 +251,7 @@ QToolButton *TLiveShowForm::makeInputButton(QWidget *group, const QString &name,
     button->setObjectName(name);
     button->setCheckable(true);
     button->setMinimumWidth(48);
-    connect(button, &QToolButton::clicked, this, [this, input, main] {
+    onOperatorToggle(button, this, [this, input, main](bool) {
         if (main)
             MainButtonClick(input);
         else

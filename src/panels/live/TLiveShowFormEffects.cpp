@@ -366,12 +366,10 @@ void TLiveShowForm::LoadEffectList()
 void TLiveShowForm::SaveEffectList()
 {
     const QString folder = QFileInfo(m_box->FileName()).absolutePath();
-    QString path = Prompts::instance().saveFileName(this, QStringLiteral("Save Effect List"),
-                                                    folder, ListFilter);
+    const QString path = Prompts::instance().saveFileName(
+        this, QStringLiteral("Save Effect List"), folder, ListFilter, QStringLiteral("ebx"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".ebx");
     m_box->list().setName(QFileInfo(path).completeBaseName());
     m_box->SetFileName(path);
     QString error;

@@ -273,7 +273,8 @@ void TTrafficMonitor::saveLog()
         QDir(m_saveFolder).filePath(QStringLiteral("scenora-traffic-%1.log").arg(stamp));
     const QString fileName = Prompts::instance().saveFileName(
         this, QStringLiteral("Save log..."), suggested,
-        QStringLiteral("Log files (*.log);;Text files (*.txt);;All files (*)"));
+        QStringLiteral("Log files (*.log);;Text files (*.txt);;All files (*)"),
+        QStringLiteral("log"));
     if (fileName.isEmpty())
         return;
     m_saveFolder = QFileInfo(fileName).absolutePath();

@@ -7,6 +7,7 @@
 #include "panels/rivo/TRivo_main.h"
 #include "ui/Prompts.h"
 #include "ui/controls/RegisterSlider.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -587,7 +588,7 @@ QWidget *RivoLogoTabs::buildModes(bool preview)
     t.store = new QPushButton(QStringLiteral("STORE"), box);
     t.store->setObjectName(QStringLiteral("BitBtn_store_") + suffix);
     t.store->setCheckable(true);
-    connect(t.store, &QPushButton::clicked, this, [this, preview] {
+    onOperatorToggle(t.store, this, [this, preview](bool) {
         // The button looks pressed only while the mixers store.
         const QSignalBlocker block(tab(preview).store);
         tab(preview).store->setChecked(value(side(preview).store) != 0);
@@ -651,7 +652,7 @@ QWidget *RivoLogoTabs::buildStrip(bool preview)
         c.display = new QPushButton(QStringLiteral("ON"), t.strip);
         c.display->setObjectName(QStringLiteral("Button_display_%1%2").arg(suffix).arg(n));
         c.display->setCheckable(true);
-        connect(c.display, &QPushButton::clicked, this, [this, s, n] {
+        onOperatorToggle(c.display, this, [this, s, n](bool) {
             write(displayToggle(s, n, channelValue(s.display, n) != 0));
             showAssignment(side(s.preview).preview, s.display);
         });

@@ -242,15 +242,21 @@ std::optional<RivoCustomisation> RivoCustomisation::fromList(const NameValueList
     if (!knownPort)
         return std::nullopt;
 
-    // Names are taken as written, however long: only renaming in the panel limits them.
+    // Names are taken as written, however long: only renaming in the panel limits them. An empty
+    // name keeps its default, so it never costs the others.
+    auto readName = [&list](const QString &key, QString &name) {
+        if (!list.contains(key))
+            return false;
+        if (const QString text = list.value(key); !text.isEmpty())
+            name = text;
+        return true;
+    };
     for (int i = 0; i < InputCount; ++i) {
-        c.inputNames[i] = list.value(numbered(InputName, i + 1));
-        if (c.inputNames[i].isEmpty())
+        if (!readName(numbered(InputName, i + 1), c.inputNames[i]))
             return std::nullopt;
     }
     for (int i = 0; i < FrameLogoCount; ++i) {
-        c.frameLogoNames[i] = list.value(numbered(FrameLogoName, FirstFrameLogoNumber + i));
-        if (c.frameLogoNames[i].isEmpty())
+        if (!readName(numbered(FrameLogoName, FirstFrameLogoNumber + i), c.frameLogoNames[i]))
             return std::nullopt;
     }
 

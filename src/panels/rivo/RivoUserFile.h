@@ -84,8 +84,9 @@ struct RivoCustomisation
     bool save(const QString &path, QString *error = nullptr) const;
 
     // Nothing unless the lines are a customisation of this version with a known port and every
-    // input, frame and logo name present and non-empty; a file that fails this is ignored as a
-    // whole. Other values that are missing or out of range take their fallbacks.
+    // input, frame and logo name present; a file that fails this is ignored as a whole. An empty
+    // name keeps its default; other values that are missing or out of range take their
+    // fallbacks.
     static std::optional<RivoCustomisation> fromList(const NameValueList &list);
     // Nothing also when the file cannot be read.
     static std::optional<RivoCustomisation> load(const QString &path);

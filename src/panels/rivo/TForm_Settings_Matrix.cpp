@@ -5,6 +5,7 @@
 #include "panels/rivo/TRivo_main.h"
 #include "show/formats/OutputFormats.h"
 #include "ui/controls/RegisterSlider.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -301,7 +302,7 @@ QWidget *TForm_Settings_Matrix::buildTransition()
         colour->setAutoFillBackground(true);
         connect(colour, &QPushButton::clicked, &m_panel, &TRivo_main::chooseFadeColour);
         m_panel.m_labelViews.push_back(
-            [this, colour, output] { colour->setText(m_panel.outputName(output)); });
+            [this, colour, output] { colour->setText(LabelPrompt::caption(m_panel.outputName(output))); });
         auto draw = [this, colour] {
             auto c = [this](Register reg) {
                 return int(qMin<quint32>(m_panel.m_multi.value(reg), 255));
@@ -336,7 +337,7 @@ QWidget *TForm_Settings_Matrix::buildTransition()
         QAction *command = m_panel.action(QStringLiteral("Transition2_%1").arg(i));
         if (!command)
             continue;
-        connect(radio, &QRadioButton::clicked, command, &QAction::trigger);
+        onOperatorToggle(radio, command, [command](bool) { command->trigger(); });
         if (kind.frame) {
             auto follow = [radio, command] {
                 radio->setText(command->text());

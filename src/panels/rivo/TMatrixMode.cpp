@@ -5,6 +5,7 @@
 #include "panels/rivo/TForm_Settings_Matrix.h"
 #include "panels/rivo/TRivo_main.h"
 #include "show/formats/OutputFormats.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -251,7 +252,7 @@ QWidget *TMatrix_Rivo_main::buildRows()
         freeze->setCheckable(true);
         QPushButton *mixerFreeze = r == 0 ? m_panel.m_freezeMain : m_panel.m_freezePreview;
         const Register reg = spec.freeze;
-        connect(freeze, &QPushButton::clicked, this, [this, freeze, mixerFreeze, reg] {
+        onOperatorToggle(freeze, this, [this, freeze, mixerFreeze, reg](bool) {
             const QSignalBlocker block(freeze);
             freeze->setChecked(value(reg) != 0); // the mixers' echo sets it
             mixerFreeze->click();
@@ -272,7 +273,7 @@ QWidget *TMatrix_Rivo_main::buildRows()
     auto *take = new QPushButton(QStringLiteral("Take"), takeFrame);
     take->setObjectName(QStringLiteral("SpeedButton_Take"));
     take->setCheckable(true);
-    connect(take, &QPushButton::clicked, this, [this, take] {
+    onOperatorToggle(take, this, [this, take](bool) {
         const QSignalBlocker block(take);
         take->setChecked(value(TAKE) != 0);
         m_panel.takeClick();
@@ -364,7 +365,7 @@ QWidget *TMatrix_Rivo_main::buildAssignments()
         c.display->setObjectName(QStringLiteral("BitBtn_Input_ichp_%1").arg(n));
         c.display->setToolTip(QStringLiteral("Logo / frame\ndisplay:"));
         c.display->setCheckable(true);
-        connect(c.display, &QPushButton::clicked, this, [this, n] { displayClick(n); });
+        onOperatorToggle(c.display, this, [this, n](bool) { displayClick(n); });
         cells->addWidget(c.display);
         c.transparency = new QPushButton(frame);
         c.transparency->setObjectName(QStringLiteral("Image_transparence_%1").arg(n));
@@ -537,8 +538,8 @@ void TMatrix_Rivo_main::applyNames()
         }
     }
     for (int input = 0; input <= InputCount; ++input) {
-        m_output1[size_t(input)]->setText(m_panel.inputName(input));
-        m_output2[size_t(input)]->setText(m_panel.inputName(input));
+        m_output1[size_t(input)]->setText(LabelPrompt::caption(m_panel.inputName(input)));
+        m_output2[size_t(input)]->setText(LabelPrompt::caption(m_panel.inputName(input)));
     }
     m_output1Label->setText(m_panel.outputName(1));
     m_output2Label->setText(m_panel.outputName(2));
@@ -578,8 +579,7 @@ QWidget *TMatrix_Rivo_main::buildSelectors()
         box->setObjectName(QStringLiteral("CBGraphic%1").arg(slot));
         box->setProperty("Tag", slot);
         // The mixer panel's selector of the slot does the selection; this one follows it.
-        connect(box, &QCheckBox::clicked, this,
-                [this, slot](bool on) { m_panel.setSelected(slot, on); });
+        onOperatorToggle(box, this, [this, slot](bool on) { m_panel.setSelected(slot, on); });
         grid->addWidget(box, (slot - 1) % 8, (slot - 1) / 8);
         m_selectors[size_t(slot - 1)] = box;
     }

@@ -7,6 +7,7 @@
 #include "panels/rivo/EmbeddedLayout.h"
 #include "panels/rivo/RivoEffectKeys.h"
 #include "panels/rivo/RivoUserFile.h"
+#include "show/WriteBack.h"
 #include "ui/LabelPrompt.h"
 #include "ui/controls/TTamponVar.h"
 
@@ -269,6 +270,8 @@ private:
     bool m_noticeClosing = false;
 
     RivoCustomisation m_custom;
+    // "Rivo_USR.ini" is written back at the end only when this run read it, or found none.
+    WriteBack m_userFileWriteBack;
     QString m_customPath;     // the file opened or saved last; empty: none chosen
     RivoLogoTiming m_logoTiming;
     QStringList m_frameChoices;

@@ -5,6 +5,7 @@
 #include "panels/rivo/RivoPanelTexts.h"
 #include "ui/Prompts.h"
 #include "ui/controls/RegisterSlider.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -86,8 +87,7 @@ QWidget *TRivo_main::buildEffectKeys()
         button->setToolTip(QStringLiteral("Push TAKE to Validate"));
         button->setCheckable(true);
         button->setMinimumWidth(96);
-        connect(button, &QPushButton::clicked, this,
-                [this, key](bool down) { effectKeyClicked(key, down); });
+        onOperatorToggle(button, this, [this, key](bool down) { effectKeyClicked(key, down); });
         // The context menu comes from the right button and from the keyboard's menu key.
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QWidget::customContextMenuRequested, this, [this, key] {
@@ -386,8 +386,8 @@ QWidget *TRivo_main::buildEffectsTab()
         radio->setObjectName(QStringLiteral("RadioButton_inlay%1").arg(item));
         inlayButtons->addButton(radio, item);
         inlayRow->addWidget(radio);
-        connect(radio, &QRadioButton::clicked, this,
-                [this, item] { m_effectKeys.setValue(EFFOPT, item ? 4 : 0); });
+        onOperatorToggle(radio, this,
+                         [this, item](bool) { m_effectKeys.setValue(EFFOPT, item ? 4 : 0); });
     }
     bind(EFFOPT, [this, inlayButtons] {
         const quint32 option = m_multi.value(EFFOPT);
@@ -439,7 +439,7 @@ QWidget *TRivo_main::buildEffectsTab()
             radio->setObjectName(prefix + QString::number(code));
             buttons->addButton(radio, code);
             rows->addWidget(radio, code % 8, code / 8);
-            connect(radio, &QRadioButton::clicked, this, [this, reg, code, opening] {
+            onOperatorToggle(radio, this, [this, reg, code, opening](bool) {
                 m_effectKeys.setValue(reg, quint32(code));
                 startEffectAnimation(opening); // the effect test shows the new choice
             });
@@ -549,8 +549,7 @@ QWidget *TRivo_main::buildFadeColour(QGroupBox *transitions)
     const auto buttons = transitions->findChildren<QRadioButton *>();
     for (size_t i = 0; i < RivoPanelTexts::Transitions.size() && i < size_t(buttons.size()); ++i) {
         if (RivoPanelTexts::Transitions[i].code == 0)
-            connect(buttons[qsizetype(i)], &QRadioButton::clicked, this,
-                    &TRivo_main::chooseFadeColour);
+            onOperatorToggle(buttons[qsizetype(i)], this, [this](bool) { chooseFadeColour(); });
     }
     return swatch;
 }

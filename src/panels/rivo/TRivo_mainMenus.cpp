@@ -287,16 +287,16 @@ void TRivo_main::GeneralDefault()
 void TRivo_main::applyLabels()
 {
     for (int input = 0; input <= InputCount; ++input)
-        m_strip[size_t(input)]->setText(inputName(input));
+        m_strip[size_t(input)]->setText(LabelPrompt::caption(inputName(input)));
     for (int input = 1; input <= InputCount; ++input) {
         m_inputHeaders[size_t(input - 1)]->setText(inputName(input));
         m_audio[size_t(input - 1)].name->setText(audioName(input));
         for (int side = 0; side < 2; ++side)
-            m_audioSource[size_t(side)][size_t(input - 1)]->setText(audioName(input));
+            m_audioSource[size_t(side)][size_t(input - 1)]->setText(LabelPrompt::caption(audioName(input)));
     }
     for (int side = 0; side < 2; ++side) {
-        m_outputGroups[size_t(side)]->setTitle(outputName(side + 1));
-        m_audioGroups[size_t(side)]->setTitle(outputName(side + 1));
+        m_outputGroups[size_t(side)]->setTitle(LabelPrompt::caption(outputName(side + 1)));
+        m_audioGroups[size_t(side)]->setTitle(LabelPrompt::caption(outputName(side + 1)));
     }
     if (m_reference) {
         if (m_reference->count() != InputCount + 1) {
@@ -311,21 +311,21 @@ void TRivo_main::applyLabels()
     // Menu captions follow the labels.
     for (int n = 1; n <= InputCount; ++n) {
         if (QAction *a = action(QStringLiteral("RenameInput%1").arg(n)))
-            a->setText(inputName(n));
+            a->setText(LabelPrompt::caption(inputName(n)));
         if (QAction *a = action(QStringLiteral("RenameAudio%1").arg(n)))
-            a->setText(audioName(n));
+            a->setText(LabelPrompt::caption(audioName(n)));
         if (QAction *a = action(QStringLiteral("RenameLogo%1").arg(n)))
-            a->setText(frameLogoName(n + 2));
+            a->setText(LabelPrompt::caption(frameLogoName(n + 2)));
         if (QAction *a = action(QStringLiteral("SyncLoss_%1").arg(n + 3)))
-            a->setText(inputName(n));
+            a->setText(LabelPrompt::caption(inputName(n)));
     }
     for (int n = 1; n <= 6; ++n) {
         if (QAction *a = action(QStringLiteral("RenameFrame%1").arg(n)))
-            a->setText(frameLogoName(n <= 2 ? n : n + 8));
+            a->setText(LabelPrompt::caption(frameLogoName(n <= 2 ? n : n + 8)));
     }
     for (int n = 1; n <= 2; ++n) {
         if (QAction *a = action(QStringLiteral("RenameOutput%1").arg(n)))
-            a->setText(outputName(n));
+            a->setText(LabelPrompt::caption(outputName(n)));
     }
     for (QAction *port : m_portGroup->actions())
         port->setChecked(port->text() == m_custom.Port);
@@ -392,12 +392,11 @@ void TRivo_main::menuSave()
 
 void TRivo_main::menuSaveAs()
 {
-    QString path = Prompts::instance().saveFileName(this, QStringLiteral("Save Your Customization"),
-                                                    m_folder, QStringLiteral("Your customization (*.kvr)"));
+    const QString path = Prompts::instance().saveFileName(
+        this, QStringLiteral("Save Your Customization"), m_folder,
+        QStringLiteral("Your customization (*.kvr)"), QStringLiteral("kvr"));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".kvr"), Qt::CaseInsensitive))
-        path += QStringLiteral(".kvr");
     m_customPath = path;
     m_recent->remember(path);
     menuSave();
@@ -444,12 +443,16 @@ void TRivo_main::initStage(int stage)
 
 void TRivo_main::readFiles()
 {
-    if (const auto loaded = RivoCustomisation::load(QDir(m_folder).filePath(UserFileName)))
+    const QString userFile = QDir(m_folder).filePath(UserFileName);
+    const auto loaded = RivoCustomisation::load(userFile);
+    if (loaded)
         m_custom = *loaded;
+    m_userFileWriteBack.read(userFile, loaded.has_value());
     m_logoTiming = RivoLogoTiming::loadOrRepair(QDir(m_folder).filePath(LogoFileName));
 }
 
 void TRivo_main::closing()
 {
-    m_custom.save(QDir(m_folder).filePath(UserFileName)); // a failed save changes nothing
+    if (m_userFileWriteBack.allowed())
+        m_custom.save(QDir(m_folder).filePath(UserFileName)); // a failed save changes nothing
 }

@@ -5,6 +5,7 @@
 #include "panels/rivo/RivoPanelTexts.h"
 #include "show/formats/OutputFormats.h"
 #include "ui/controls/RegisterSlider.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -49,7 +50,7 @@ QGroupBox *TRivo_main::radioGroup(const QString &title, Register reg, const QStr
         buttons->addButton(radio, i);
         layout->addWidget(radio);
         const int code = i < int(codes.size()) ? codes[size_t(i)] : i;
-        connect(radio, &QRadioButton::clicked, this, [this, reg, code] { m_multi.write(reg, quint32(code)); });
+        onOperatorToggle(radio, this, [this, reg, code](bool) { m_multi.write(reg, quint32(code)); });
     }
     layout->addStretch(); // the items stay together at the top of a taller group
     bind(reg, [this, buttons, reg, codes] {
@@ -106,8 +107,9 @@ QWidget *TRivo_main::buildInputTab()
             const Register reg = spec.reg;
             if (spec.cell == Cell::Check) {
                 auto *box = new QCheckBox(QStringLiteral("Input%1").arg(input), page);
-                connect(box, &QCheckBox::clicked, this,
-                        [this, input, reg](bool on) { writePerInput(input, reg, on ? 1 : 0); });
+                onOperatorToggle(box, this, [this, input, reg](bool on) {
+                    writePerInput(input, reg, on ? 1 : 0);
+                });
                 cell = box;
             } else {
                 auto *combo = new QComboBox(page);
@@ -520,13 +522,19 @@ QWidget *TRivo_main::buildAudioTab()
             button->setObjectName(QStringLiteral("Button_%1").arg(QLatin1String(RivoRegisterInfos[t.reg].name)));
             button->setCheckable(true);
             const Register reg = t.reg;
-            connect(button, &QPushButton::clicked, this, [this, reg, button] {
-                button->setChecked(m_multi.isOn(reg)); // the device's echo sets it
+            onOperatorToggle(button, this, [this, reg, button](bool) {
+                {
+                    const QSignalBlocker block(button);
+                    button->setChecked(m_multi.isOn(reg)); // the device's echo sets it
+                }
                 m_multi.write(reg, m_multi.isOn(reg) ? 0 : 1);
             });
             const bool mono = reg == AMONOM || reg == AMONOP;
             bind(reg, [this, button, reg, mono] {
-                button->setChecked(m_multi.isOn(reg));
+                {
+                    const QSignalBlocker block(button);
+                    button->setChecked(m_multi.isOn(reg));
+                }
                 if (mono)
                     button->setText(m_multi.isOn(reg) ? QStringLiteral("Mono         ")
                                                       : QStringLiteral("Stereo       "));
@@ -541,13 +549,13 @@ QWidget *TRivo_main::buildAudioTab()
             auto *radio = new QRadioButton(group);
             radio->setObjectName(QStringLiteral("Radio_%1_%2").arg(QLatin1String(RivoRegisterInfos[channel].name)).arg(n));
             radio->setAutoExclusive(false);
-            connect(radio, &QRadioButton::clicked, this, [this, channel, n] { m_multi.write(channel, quint32(n)); });
+            onOperatorToggle(radio, this, [this, channel, n](bool) { m_multi.write(channel, quint32(n)); });
             sources->addWidget(radio, (n - 1) / 4, (n - 1) % 4);
             m_audioSource[size_t(side)][size_t(n - 1)] = radio;
         }
         auto *automatic = new QCheckBox(QStringLiteral("Automatic"), group);
         automatic->setObjectName(QStringLiteral("CheckBox_%1").arg(QLatin1String(RivoRegisterInfos[mode].name)));
-        connect(automatic, &QCheckBox::clicked, this, [this, mode] {
+        onOperatorToggle(automatic, this, [this, mode](bool) {
             m_multi.write(mode, m_multi.value(mode) == 1 ? 0 : 1);
         });
         m_audioAutomatic[size_t(side)] = automatic;
@@ -562,6 +570,7 @@ QWidget *TRivo_main::buildAudioTab()
             for (int n = 1; n <= InputCount; ++n) {
                 QRadioButton *radio = m_audioSource[size_t(side)][size_t(n - 1)];
                 radio->setEnabled(manual);
+                const QSignalBlocker block(radio);
                 radio->setChecked(m_multi.value(channel) == quint32(n));
             }
         };
@@ -635,7 +644,7 @@ QWidget *TRivo_main::buildTransitionTab()
         const auto buttons = kinds->findChildren<QRadioButton *>();
         for (size_t i = 0; i < T::Transitions.size() && i < size_t(buttons.size()); ++i) {
             const auto &kind = T::Transitions[i];
-            buttons[qsizetype(i)]->setText(kind.frame ? QStringLiteral("Fade %1...").arg(frameLogoName(kind.frame <= 2 ? kind.frame : kind.frame + 8))
+            buttons[qsizetype(i)]->setText(kind.frame ? QStringLiteral("Fade %1...").arg(LabelPrompt::caption(frameLogoName(kind.frame <= 2 ? kind.frame : kind.frame + 8)))
                                                       : T::transitionCaption(kind));
         }
     });

@@ -40,13 +40,6 @@ const QString ConflictText = QStringLiteral("Time conflict with an existing effe
 const QString MixedFamiliesText =
     QStringLiteral("Can only edit effects of the same device family together !");
 
-QString withSuffix(const QString &path, const char *suffix)
-{
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
-        return path;
-    return path + u'.' + QLatin1String(suffix);
-}
-
 qint64 endOf(const TEffect &e)
 {
     return qint64(e.startTime()) + e.duration();
@@ -1026,9 +1019,9 @@ void TForm_Sequence::OpenSequence()
         return;
     const QString folder = QFileInfo(m_seq->FileName()).absolutePath();
     const QString path =
-        withSuffix(Prompts::instance().openFileName(this, QStringLiteral("Open Sequence"), folder,
-                                                    SequenceFilter),
-                   "seq");
+        Prompts::withDefaultSuffix(Prompts::instance().openFileName(
+                                       this, QStringLiteral("Open Sequence"), folder, SequenceFilter),
+                                   QStringLiteral("seq"));
     if (path.isEmpty())
         return;
     // Into a sequence of its own: a damaged file leaves the page as it was.
@@ -1080,10 +1073,8 @@ void TForm_Sequence::SaveSequenceAs()
 {
     const QFileInfo current(m_seq->FileName());
     const QString proposed = current.absoluteDir().filePath(m_seq->Name() + QStringLiteral(".seq"));
-    const QString path =
-        withSuffix(Prompts::instance().saveFileName(this, QStringLiteral("Save Sequence As"),
-                                                    proposed, SequenceFilter),
-                   "seq");
+    const QString path = Prompts::instance().saveFileName(
+        this, QStringLiteral("Save Sequence As"), proposed, SequenceFilter, QStringLiteral("seq"));
     if (path.isEmpty())
         return;
     // ".seq" alone would be a file that names no sequence and never loads again.
@@ -1205,9 +1196,10 @@ void TForm_Sequence::LoadEffectList()
 {
     const QString folder = QFileInfo(m_palette->FileName()).absolutePath();
     const QString path =
-        withSuffix(Prompts::instance().openFileName(this, QStringLiteral("Load Effect List"),
-                                                    folder, EffectListFilter),
-                   "ebx");
+        Prompts::withDefaultSuffix(Prompts::instance().openFileName(
+                                       this, QStringLiteral("Load Effect List"), folder,
+                                       EffectListFilter),
+                                   QStringLiteral("ebx"));
     if (path.isEmpty() || !loadPalette(path))
         return;
     storePaletteKey();
@@ -1230,10 +1222,8 @@ bool TForm_Sequence::loadPalette(const QString &path)
 void TForm_Sequence::SaveEffectList()
 {
     const QString folder = QFileInfo(m_palette->FileName()).absolutePath();
-    const QString path =
-        withSuffix(Prompts::instance().saveFileName(this, QStringLiteral("Save Effect List"),
-                                                    folder, EffectListFilter),
-                   "ebx");
+    const QString path = Prompts::instance().saveFileName(
+        this, QStringLiteral("Save Effect List"), folder, EffectListFilter, QStringLiteral("ebx"));
     if (path.isEmpty())
         return;
     m_palette->setName(QFileInfo(path).completeBaseName());

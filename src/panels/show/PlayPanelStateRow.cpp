@@ -1,4 +1,5 @@
 #include "panels/show/PlayPanelStateRow.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -51,12 +52,12 @@ PlayPanelStateRow::PlayPanelStateRow(int slot, QWidget *owner, QGridLayout *grid
                        static_cast<QWidget *>(m_effect), static_cast<QWidget *>(m_stop)})
         grid->addWidget(w, row, column++);
 
-    // clicked, not toggled: show() sets the buttons from the device without writing back.
-    QObject::connect(m_freezeM, &QToolButton::clicked, m_freezeM, [this](bool down) {
+    // show() sets the buttons from the device with their signals blocked: nothing is written back.
+    onOperatorToggle(m_freezeM, m_freezeM, [this](bool down) {
         if (OnFreezeMain)
             OnFreezeMain(down);
     });
-    QObject::connect(m_freezeP, &QToolButton::clicked, m_freezeP, [this](bool down) {
+    onOperatorToggle(m_freezeP, m_freezeP, [this](bool down) {
         if (OnFreezePreview)
             OnFreezePreview(down);
     });
@@ -91,7 +92,11 @@ void PlayPanelStateRow::show(const View &view)
 
     m_freezeM->setEnabled(view.active);
     m_freezeP->setEnabled(view.active && view.rivo);
-    m_freezeM->setChecked(view.active && view.freezeMain);
-    m_freezeP->setChecked(view.active && view.rivo && view.freezePreview);
+    {
+        const QSignalBlocker blockMain(m_freezeM);
+        const QSignalBlocker blockPreview(m_freezeP);
+        m_freezeM->setChecked(view.active && view.freezeMain);
+        m_freezeP->setChecked(view.active && view.rivo && view.freezePreview);
+    }
     m_stop->setEnabled(view.active && view.holds);
 }

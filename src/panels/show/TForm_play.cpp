@@ -32,13 +32,6 @@
 namespace {
 const QString SequenceFilter = QStringLiteral("Sequence files (*.seq)");
 const QString PlayListFilter = QStringLiteral("PlayList files (*.hpl)");
-
-QString withDefaultSuffix(const QString &path, const char *suffix)
-{
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
-        return path;
-    return path + u'.' + QLatin1String(suffix);
-}
 } // namespace
 
 TForm_play::TForm_play(ShowParams &params, std::function<void()> saveParams,
@@ -605,9 +598,10 @@ void TForm_play::MoveEntry(int from, int to)
 void TForm_play::LoadPlayList()
 {
     const QString file =
-        withDefaultSuffix(Prompts::instance().openFileName(this, QStringLiteral("Load PlayList"),
-                                                           playlistFolder(), PlayListFilter),
-                          "hpl");
+        Prompts::withDefaultSuffix(Prompts::instance().openFileName(
+                                       this, QStringLiteral("Load PlayList"), playlistFolder(),
+                                       PlayListFilter),
+                                   QStringLiteral("hpl"));
     if (file.isEmpty())
         return;
     Unload();
@@ -632,10 +626,8 @@ void TForm_play::SavePlayList()
 void TForm_play::SavePlayListAs()
 {
     const QString proposed = m_playlist.Path().isEmpty() ? playlistFolder() : m_playlist.Path();
-    const QString file =
-        withDefaultSuffix(Prompts::instance().saveFileName(this, QStringLiteral("Save PlayList"),
-                                                           proposed, PlayListFilter),
-                          "hpl");
+    const QString file = Prompts::instance().saveFileName(
+        this, QStringLiteral("Save PlayList"), proposed, PlayListFilter, QStringLiteral("hpl"));
     if (file.isEmpty())
         return;
     m_playlist.setPath(file);

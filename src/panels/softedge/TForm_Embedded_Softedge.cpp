@@ -7,6 +7,7 @@
 #include "show/softedge/SoftEdgeLut.h"
 #include "ui/Prompts.h"
 #include "ui/controls/RegisterSlider.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -180,8 +181,7 @@ QWidget *TForm_Embedded_Softedge::buildScreenTab()
     auto *group = new QButtonGroup(page);
     group->addButton(m_horizontal, 0);
     group->addButton(m_vertical, 1);
-    connect(group, &QButtonGroup::idClicked, this,
-            [this](int type) { m_multi.write(EDGTYPE, quint32(type)); });
+    onOperatorChoice(group, this, [this](int type) { m_multi.write(EDGTYPE, quint32(type)); });
     m_panel.bind(EDGTYPE, [this] { showOrientation(m_multi.value(EDGTYPE)); });
     auto *row = new QHBoxLayout;
     row->addWidget(m_horizontal);
@@ -315,7 +315,7 @@ QWidget *TForm_Embedded_Softedge::buildControls()
 
     m_coveringPattern =
         toggle(QStringLiteral("Covering pattern"), QStringLiteral("SpeedButton_covering"));
-    connect(m_coveringPattern, &QPushButton::clicked, this, [this] {
+    onOperatorToggle(m_coveringPattern, this, [this](bool) {
         m_multi.write(OPATM, m_multi.value(OPATM) == CoveringPattern ? 0 : CoveringPattern);
         showDown(m_coveringPattern, m_multi.value(OPATM) == CoveringPattern);
     });
@@ -323,7 +323,7 @@ QWidget *TForm_Embedded_Softedge::buildControls()
                  [this] { showDown(m_coveringPattern, m_multi.value(OPATM) == CoveringPattern); });
 
     m_enableSE = toggle(QStringLiteral("Enable Softedge"), QStringLiteral("SBEnableSE"));
-    connect(m_enableSE, &QPushButton::clicked, this, [this] {
+    onOperatorToggle(m_enableSE, this, [this](bool) {
         m_multi.write(EDGVAL, m_multi.value(EDGVAL) ^ 1u);
         showDown(m_enableSE, m_multi.isOn(EDGVAL));
     });
@@ -332,7 +332,7 @@ QWidget *TForm_Embedded_Softedge::buildControls()
     // "Extend" acts on the main output's input: the mixers select it first when they look at
     // another one.
     m_extend = toggle(QStringLiteral("Extend"), QStringLiteral("SBEnableCut"));
-    connect(m_extend, &QPushButton::clicked, this, [this] {
+    onOperatorToggle(m_extend, this, [this](bool) {
         const quint32 input = m_multi.value(ICHM);
         quint32 extended = m_multi.value(PEDGC);
         if (m_multi.value(PCHAN) != input) {
@@ -584,12 +584,10 @@ void TForm_Embedded_Softedge::loadCurves()
 
 void TForm_Embedded_Softedge::saveCurves()
 {
-    QString path =
-        Prompts::instance().saveFileName(this, QStringLiteral("Save SE Curves"), {}, FileFilter);
+    const QString path = Prompts::instance().saveFileName(
+        this, QStringLiteral("Save SE Curves"), {}, FileFilter, QStringLiteral("se"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".se");
     saveCurvesTo(path);
 }
 
@@ -609,7 +607,7 @@ QWidget *TForm_Embedded_Softedge::buildEffectKeys()
         button->setCheckable(true);
         if (i > 0)
             button->setToolTip(QStringLiteral("Push TAKE to Validate"));
-        connect(button, &QPushButton::clicked, this, [this, key](bool down) {
+        onOperatorToggle(button, this, [this, key](bool down) {
             m_panel.effectKeyClicked(key, down);
             drawEffectKeys();
         });

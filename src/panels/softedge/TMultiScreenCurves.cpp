@@ -304,12 +304,10 @@ void TMultiScreenForm::SwapCurvesClick()
 
 void TMultiScreenForm::SaveSECurves()
 {
-    QString path = Prompts::instance().saveFileName(this, QStringLiteral("Save SE Curves"),
-                                                    QString(), FileFilter);
+    const QString path = Prompts::instance().saveFileName(
+        this, QStringLiteral("Save SE Curves"), QString(), FileFilter, QStringLiteral("se"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".se");
     const std::span<const SoftEdge::CurveSet> sets(m_sets.data() + 1,
                                                    SoftEdge::MultiScreenSetCount);
     QString error;

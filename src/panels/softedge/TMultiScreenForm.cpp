@@ -4,6 +4,7 @@
 #include "panels/softedge/LutTransfer.h"
 #include "panels/softedge/WallGrid.h"
 #include "ui/controls/RegisterSlider.h"
+#include "ui/controls/OperatorToggle.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -102,7 +103,7 @@ QWidget *TMultiScreenForm::buildLayoutTab()
     auto *orientations = new QButtonGroup(tab);
     orientations->addButton(m_horizontal, WallModel::Horizontal);
     orientations->addButton(m_vertical, WallModel::Vertical);
-    connect(orientations, &QButtonGroup::idClicked, this, [this](int o) {
+    onOperatorChoice(orientations, this, [this](int o) {
         SetOrientation(o);
         WriteLayout();
     });
@@ -243,17 +244,17 @@ QWidget *TMultiScreenForm::buildSideTabs()
     controls->setObjectName(QStringLiteral("TabSheet_Controls"));
     auto *column = new QVBoxLayout(controls);
     m_black = toggle(QStringLiteral("Black"), QStringLiteral("SBBlack"), controls);
-    connect(m_black, &QPushButton::clicked, this, [this] {
+    onOperatorToggle(m_black, this, [this](bool) {
         SBBlackClick();
         showInputs();
     });
     m_enableSE = toggle(QStringLiteral("Enable Softedge"), QStringLiteral("SBEnableSE"), controls);
-    connect(m_enableSE, &QPushButton::clicked, this, [this] {
+    onOperatorToggle(m_enableSE, this, [this](bool) {
         m_multi.write(EDGVAL, m_multi.value(EDGVAL) ^ 1u);
         showToggles(); // the button shows what the mixers report
     });
     m_extend = toggle(QStringLiteral("Extend"), QStringLiteral("SBEnableCut"), controls);
-    connect(m_extend, &QPushButton::clicked, this, [this] {
+    onOperatorToggle(m_extend, this, [this](bool) {
         // The extension is kept per input: select the input on screen first.
         if (m_multi.value(PCHAN) != m_multi.value(ICHM))
             m_multi.write(PCHAN, m_multi.value(ICHM));
@@ -270,7 +271,7 @@ QWidget *TMultiScreenForm::buildSideTabs()
         m_patterns->addButton(item, i);
         patternRows->addWidget(item);
     }
-    connect(m_patterns, &QButtonGroup::idClicked, this, [this](int index) {
+    onOperatorChoice(m_patterns, this, [this](int index) {
         m_multi.write(OPATM, quint32(index));
         showPattern();
     });
@@ -287,7 +288,7 @@ QWidget *TMultiScreenForm::buildSideTabs()
         QPushButton *b =
             toggle(QStringLiteral("Input %1").arg(n), QStringLiteral("BSEInput%1").arg(n), inputs);
         b->setProperty("Tag", n);
-        connect(b, &QPushButton::clicked, this, [this, n] {
+        onOperatorToggle(b, this, [this, n](bool) {
             inputClick(n);
             showInputs();
         });

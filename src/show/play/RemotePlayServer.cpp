@@ -125,6 +125,7 @@ void RemotePlayServer::acceptClients()
         // Answers are a few bytes each and a remote waits on them: no coalescing delay.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, SocketSendBuffer);
+        socket->setReadBufferSize(ClientReadBuffer);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readClient(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropClient(socket); });
         // A client's failure concerns that client alone: it is closed without a word.

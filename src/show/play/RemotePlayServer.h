@@ -55,6 +55,10 @@ public:
     static constexpr qint64 ReadChunk = 5001;
     // No request comes anywhere near this; a longer line is refused before it is complete.
     static constexpr qsizetype MaxLineLength = 4096;
+    // What Qt keeps of a client's input before this server takes it: a read and a bit. A client
+    // that sends megabytes at once leaves them with the system, which holds back the sender,
+    // instead of in the program's memory.
+    static constexpr qint64 ClientReadBuffer = ReadChunk + MaxLineLength;
     // Clients served at once. A show is run from a handful of consoles and control systems; the
     // limit only stops a runaway script or a port scan from holding connections without end.
     static constexpr int MaxClients = 64;

@@ -1,5 +1,7 @@
 #include "ui/controls/TSmallCombo.h"
 
+#include "ui/LabelPrompt.h"
+
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,8 +33,7 @@ QString withoutAccelerators(const QString &caption)
 // another entry becomes the entry's accelerator.
 QString withAutomaticAccelerator(const QString &text, QString &taken)
 {
-    QString caption = text;
-    caption.replace(u'&', QStringLiteral("&&"));
+    QString caption = LabelPrompt::caption(text);
     qsizetype shift = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i).toLower();
@@ -313,7 +314,7 @@ QMenu *TSmallCombo::buildTemporaryMenu()
         const bool usable = item.visible && item.enabled;
         QAction *action =
             menu->addAction(usable ? withAutomaticAccelerator(item.text, taken)
-                                   : QString(item.text).replace(u'&', QStringLiteral("&&")));
+                                   : LabelPrompt::caption(item.text));
         action->setVisible(item.visible);
         action->setEnabled(item.enabled);
         connect(action, &QAction::triggered, this, [this, menu, i] {

@@ -305,6 +305,7 @@ void tst_DunaLogoPage::modeCommands()
     action(f);
     QCOMPARE(f.both(), commands);
     QCOMPARE(f.prompts.messages, questions);
+    QCOMPARE(f.prompts.unlistedQuestions, QStringList{}); // Enter answers the safe Cancel
     QVERIFY(f.storeList()->isHidden()); // every choice, cancel and close hides the list
     QCOMPARE(f.storeList()->count(), 0);
 }
@@ -665,10 +666,14 @@ void tst_DunaLogoPage::panelShowsThePageForModelsWithLogos()
     QVERIFY(p.logoTabShown());
     p.feed(report(DEV, dev));
     QCOMPARE(p.logoTabShown(), shown);
-    // The tab sits right after "Effects".
+    // Offered, the tab takes its place again, right before "Status".
     QTabWidget *tabs = p.panel->tabs();
-    QCOMPARE(tabs->tabText(tabs->indexOf(p.panel->logoPageWidget()) - 1), u"Effects"_qs);
-    QCOMPARE(tabs->tabText(tabs->indexOf(p.panel->logoPageWidget())), u"Logo && Frame"_qs);
+    const int at = tabs->indexOf(p.panel->logoPageWidget());
+    QCOMPARE(at >= 0, shown);
+    if (shown) {
+        QCOMPARE(tabs->tabText(at), u"Logo && Frame"_qs);
+        QCOMPARE(tabs->tabText(at + 1), u"Status"_qs);
+    }
     // Hints name what each input shows, for the models that have logos.
     p.feed(report(PCHAN, 2) + report(LINDEX, 1) + report(LPLOGO, 1));
     QCOMPARE(p.panel->inputButton(2)->toolTip(),

@@ -169,52 +169,63 @@ void tst_DunaUserFile::acceptance_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("defaulted"); // the key that reads as its default name, 0 for none
     const QStringList full = sample().toList().lines();
-    QTest::newRow("all 26") << full << true;
-    for (int key : {1, 8, 9, 16, 17, 26}) {
+    QTest::newRow("all 26") << full << true << 0;
+    for (int key : {1, 8, 9, 16, 18, 26}) {
         QStringList missing = full;
         missing.removeAt(key - 1);
-        QTest::addRow("key %d missing", key) << missing << false;
+        QTest::addRow("key %d missing", key) << missing << false << 0;
+        // An empty name costs only itself: the other 25 are kept.
         QStringList empty = full;
         empty[key - 1] = DunaCustomisation::keyName(key) + u'=';
-        QTest::addRow("key %d empty", key) << empty << false;
+        QTest::addRow("key %d empty", key) << empty << true << key;
         QStringList noSeparator = full;
         noSeparator[key - 1] = DunaCustomisation::keyName(key);
-        QTest::addRow("key %d without =", key) << noSeparator << false;
+        QTest::addRow("key %d without =", key) << noSeparator << false << 0;
     }
     QStringList blank = full;
     blank[4] = QStringLiteral("CallNameInputAudio5= ");
-    QTest::newRow("a blank is a value") << blank << true;
+    QTest::newRow("a blank is a value") << blank << true << 0;
     QStringList shuffled = full;
     std::reverse(shuffled.begin(), shuffled.end());
-    QTest::newRow("any order") << shuffled << true;
+    QTest::newRow("any order") << shuffled << true << 0;
     QStringList lower = full;
     for (QString &line : lower)
         line = line.section(u'=', 0, 0).toLower() + u'=' + line.section(u'=', 1);
-    QTest::newRow("names in another case") << lower << true;
+    QTest::newRow("names in another case") << lower << true << 0;
     QTest::newRow("other lines around")
         << (QStringList{QStringLiteral("[duna]"), QStringLiteral("Port=COM1")} + full +
             QStringList{QString(), QStringLiteral("FrAndLo27=extra")})
-        << true;
+        << true << 0;
     // The first line of a name counts: an empty one in front hides a good one behind.
     QTest::newRow("earlier empty duplicate")
-        << (QStringList{QStringLiteral("FrAndLo20=")} + full) << false;
+        << (QStringList{QStringLiteral("FrAndLo20=")} + full) << true << 20;
     QStringList offByOne = full;
     offByOne[16] = QStringLiteral("CallNameInputAudio17=None");
-    QTest::newRow("slot 0 under the labels' name") << offByOne << false;
+    QTest::newRow("slot 0 under the labels' name") << offByOne << false << 0;
 }
 
 void tst_DunaUserFile::acceptance()
 {
     QFETCH(QStringList, lines);
     QFETCH(bool, accepted);
+    QFETCH(int, defaulted);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("custom.kvd"));
     QVERIFY(writeFile(path, lines.join(QStringLiteral("\r\n")).toUtf8()));
     const std::optional<DunaCustomisation> read = DunaCustomisation::load(path);
     QCOMPARE(read.has_value(), accepted);
-    if (accepted)
-        QCOMPARE(read->value(17), QStringLiteral("Pic 0"));
+    if (!accepted)
+        return;
+    // Every name is the file's but the defaulted one.
+    const DunaCustomisation defaults;
+    const DunaCustomisation written = sample();
+    for (int key = 1; key <= DunaCustomisation::KeyCount; ++key) {
+        if (key == 4 + 1 && QTest::currentDataTag() == QByteArray("a blank is a value"))
+            continue;
+        QCOMPARE(read->value(key), key == defaulted ? defaults.value(key) : written.value(key));
+    }
     if (accepted && QTest::currentDataTag() == QByteArray("a blank is a value"))
         QCOMPARE(read->inputLabels[4], QStringLiteral(" "));
 }
@@ -321,7 +332,8 @@ void tst_DunaUserFile::labelRule_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("empty") << "" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("1") << "A" << true;
     QTest::newRow("10") << "0123456789" << true;
     QTest::newRow("11") << "01234567890" << false;
     QTest::newRow("10 accented") << "éèêëàâäîïô" << true;

@@ -1,3 +1,4 @@
+#include "AccessibleToggles.h"
 #include "ScriptedPrompts.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/config/TPanelConfig.h"
@@ -11,7 +12,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,9 +44,14 @@ private Q_SLOTS:
     void confirmations();
     void renameAsksAgainUntilTheLabelFits();
     void labelsSurviveTheProgramsEnd();
+    void userFileIsKeptUnlessRead_data();
+    void userFileIsKeptUnlessRead();
     void openedFilesAreListedAsRecent();
     void statusPage();
     void anyReportedValueIsShownSafely();
+    void checkableButtonsActAlikeThroughAccessibility();
+    void ampersandInALabelShowsAsTyped();
+    void pagesNotOfferedAreGoneForAccessibilityToo();
 };
 
 namespace {
@@ -298,17 +306,21 @@ void tst_TDuna_main::confirmations()
     p.prompts.answers.push_back(answer);
     p.action(item)->trigger();
     QCOMPARE(p.prompts.messages, QStringList{question});
+    QCOMPARE(p.prompts.unlistedQuestions, QStringList{}); // Enter answers the safe No
     QCOMPARE(p.first(), commands);
 }
 
 void tst_TDuna_main::renameAsksAgainUntilTheLabelFits()
 {
     Panel p;
-    p.prompts.inputs = {u"Eleven char"_qs, std::nullopt};
+    // Too long, then empty: both asked again, then cancelled.
+    p.prompts.inputs = {u"Eleven char"_qs, QString(), std::nullopt};
     p.action(u"Duna_Input3"_qs)->trigger();
-    QCOMPARE(p.prompts.inputCaptions,
-             (QStringList{u"Change the button' label INPUT 3"_qs, u"Change the button' label INPUT 3"_qs}));
+    QCOMPARE(p.prompts.inputCaptions, QStringList(3, u"Change the button' label INPUT 3"_qs));
     QCOMPARE(p.panel->inputButton(3)->text(), u"Input 3"_qs);
+    p.prompts.inputs = {QString(), std::nullopt};
+    p.action(u"Duna_Logo1"_qs)->trigger();
+    QCOMPARE(p.panel->labels().slotName(2), u"Logo 1"_qs);
     p.prompts.inputs = {u"Камера 3"_qs};
     p.action(u"Duna_Input3"_qs)->trigger();
     QCOMPARE(p.panel->inputButton(3)->text(), u"Камера 3"_qs);
@@ -325,6 +337,8 @@ void tst_TDuna_main::labelsSurviveTheProgramsEnd()
     QTemporaryDir folder;
     {
         Panel p;
+        for (int step = 23; step <= 32; ++step)
+            p.panel->InitSettingDuna(23, step); // finds no file: the end may write one
         p.prompts.inputs = {u"Pupitre"_qs};
         p.action(u"Duna_Audio2"_qs)->trigger();
         p.panel->closing();
@@ -345,6 +359,50 @@ void tst_TDuna_main::labelsSurviveTheProgramsEnd()
     partial.close();
     QVERIFY(!again.panel->openCustomisation(partial.fileName()));
     QCOMPARE(again.panel->labels().audioLabel(2), u"Pupitre"_qs);
+}
+
+// The end of the program writes "duna_USR.ini" only over what start-up read: closing before
+// start-up reached the file, or after the file failed to read, leaves it byte for byte.
+void tst_TDuna_main::userFileIsKeptUnlessRead_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("startUp");
+    QTest::addColumn<bool>("written");
+    QByteArray complete;
+    for (int key = 1; key <= DunaCustomisation::KeyCount; ++key)
+        complete += DunaCustomisation::keyName(key).toUtf8() + "=Name " + QByteArray::number(key) + "\r\n";
+    QTest::newRow("closed before start-up read it") << complete << false << false;
+    QTest::newRow("a key missing") << complete.left(complete.lastIndexOf("FrAndLo")) << true << false;
+    QTest::newRow("read") << complete << true << true;
+}
+
+void tst_TDuna_main::userFileIsKeptUnlessRead()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, startUp);
+    QFETCH(bool, written);
+    Panel p;
+    const QString path = p.dir.filePath(u"duna_USR.ini"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (startUp) {
+        for (int step = 23; step <= 32; ++step)
+            p.panel->InitSettingDuna(23, step);
+    }
+    p.prompts.inputs = {u"Pupitre"_qs};
+    p.action(u"Duna_Audio2"_qs)->trigger();
+    p.panel->closing();
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    if (written) {
+        QVERIFY(after.contains("CallNameInputAudio10=Pupitre\r\n"));
+        QVERIFY(after.contains("CallNameInputAudio1=Name 1\r\n"));
+    } else {
+        QCOMPARE(after, content);
+    }
 }
 
 void tst_TDuna_main::openedFilesAreListedAsRecent()
@@ -396,6 +454,69 @@ void tst_TDuna_main::anyReportedValueIsShownSafely()
         p.panel->timerTick();
     }
     QVERIFY(!p.panel->connectionText().isEmpty());
+}
+
+// Every checkable button of the panel (the input bar, "Freeze", "Black", the settings pages,
+// logos and effects) writes what a click writes when the accessibility interface toggles it.
+void tst_TDuna_main::checkableButtonsActAlikeThroughAccessibility()
+{
+    const auto selected = [] {
+        auto p = std::make_unique<Panel>();
+        p->selectBoth();
+        return p;
+    };
+    AccessibleToggles::verify<Panel>({selected, [](Panel &p) { return p.panel.get(); }}, 10);
+}
+
+// An "&" in a label is the operator's, not a shortcut: the input button shows it, and Alt with
+// the letter after it changes nothing.
+void tst_TDuna_main::ampersandInALabelShowsAsTyped()
+{
+    Panel p;
+    p.selectBoth();
+    p.panel->show();
+    p.panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.panel.get())); // shortcuts reach an active window only
+    p.prompts.inputs = {u"Cam&1"_qs};
+    p.action(u"Duna_Input3"_qs)->trigger();
+    QPushButton *button = p.panel->inputButton(3);
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), u"Cam&1"_qs);
+    // A shortcut presses the button at once (the click follows later).
+    QSignalSpy pressed(button, &QAbstractButton::pressed);
+    QTest::keyClick(p.panel.get(), Qt::Key_1, Qt::AltModifier);
+    QCOMPARE(pressed.count(), 0);
+}
+
+// A page the devices do not offer is gone from the tab bar for the accessibility interface as it
+// is from the screen, and comes back in its place.
+void tst_TDuna_main::pagesNotOfferedAreGoneForAccessibilityToo()
+{
+    Panel p;
+    p.selectBoth();
+    p.panel->show();
+    auto announced = [&] {
+        QStringList names;
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(p.panel->tabs()->tabBar());
+        for (int i = 0; i < bar->childCount(); ++i) {
+            QAccessibleInterface *tab = bar->child(i);
+            if (tab->role() == QAccessible::PageTab && !tab->state().invisible)
+                names << tab->text(QAccessible::Name);
+        }
+        return names;
+    };
+    QVERIFY(!announced().contains(u"Voice over"_qs));
+    p.feed(report(OPT, 1)); // the devices offer voice over
+    QStringList offered = announced();
+    QCOMPARE(offered.indexOf(u"Voice over"_qs), offered.indexOf(u"Audio"_qs) + 1);
+    p.feed(report(OPT, 0));
+    QVERIFY(!announced().contains(u"Voice over"_qs));
+
+    QVERIFY(announced().contains(u"Logo & Frame"_qs));
+    p.feed(report(DEV, 22)); // a model without logos
+    QVERIFY(!announced().contains(u"Logo & Frame"_qs));
+    p.feed(report(DEV, 23));
+    offered = announced();
+    QCOMPARE(offered.indexOf(u"Logo & Frame"_qs), offered.indexOf(u"Status"_qs) - 1);
 }
 
 QTEST_MAIN(tst_TDuna_main)

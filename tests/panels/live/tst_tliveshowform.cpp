@@ -1,3 +1,4 @@
+#include "AccessibleToggles.h"
 #include "ScriptedPrompts.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/config/TPanelConfig.h"
@@ -27,6 +28,7 @@ class tst_TLiveShowForm : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void buttonsActAlikeThroughAccessibility();
     void screensFollowTheActiveMixers();
     void dropOnScreens_data();
     void dropOnScreens();
@@ -470,6 +472,21 @@ void tst_TLiveShowForm::takeAndFreeze()
     QCOMPARE(rig.sent, commands);
 }
 
+// The main and preview input buttons and both freezes write what a click writes when the
+// accessibility interface toggles them, and show what the devices report.
+void tst_TLiveShowForm::buttonsActAlikeThroughAccessibility()
+{
+    const auto bothSelected = [] {
+        auto rig = std::make_unique<Rig>(QList<int>{0, 0});
+        rig->screen()->pressCell(0, Qt::NoModifier);
+        rig->screen()->pressCell(1, Qt::ControlModifier);
+        rig->watch();
+        return rig;
+    };
+    AccessibleToggles::verify<Rig>({bothSelected, [](Rig &rig) { return rig.live.get(); }},
+                                   2 * TLiveShowForm::InputButtonCount);
+}
+
 // The buttons write through the aggregator and show what the devices report: down for the
 // input on the bus, a blue caption for the next input, a red frame while the devices disagree.
 void tst_TLiveShowForm::mainAndPreviewButtons()
@@ -602,6 +619,7 @@ void tst_TLiveShowForm::storingAScreenEffect()
     if (!boxHolds.isEmpty())
         QCOMPARE(rig.prompts.messages.value(0),
                  QStringLiteral("Do you want to replace 'Fade' effect ?"));
+    QCOMPARE(rig.prompts.unlistedQuestions, QStringList{}); // Enter answers the safe No
 }
 
 // New, rename, delete, save and load on effect-list files whose names and effect names are

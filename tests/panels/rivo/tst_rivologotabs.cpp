@@ -41,6 +41,8 @@ private Q_SLOTS:
     void storeLists();
     void storeAndEraseCommands_data();
     void storeAndEraseCommands();
+    void frameQualityAsksFirst_data();
+    void frameQualityAsksFirst();
     void assignmentChoices_data();
     void assignmentChoices();
     void reportedAssignment_data();
@@ -296,6 +298,31 @@ void tst_RivoLogoTabs::storeAndEraseCommands()
         p.logos().closeStoreList(preview);
     QCOMPARE(p.sent, commands);
     QCOMPARE(prompts.messages, question.isEmpty() ? QStringList{} : QStringList{question});
+    QCOMPARE(prompts.unlistedQuestions, QStringList{}); // Enter answers the safe Cancel
+}
+
+// A new frame quality erases the mixers' frames and logos: it is asked first, Enter answers
+// No, and only Yes writes it.
+void tst_RivoLogoTabs::frameQualityAsksFirst_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("No") << false << QStringList{};
+    QTest::newRow("Yes") << true << QStringList{command(LQTY, 1)};
+}
+
+void tst_RivoLogoTabs::frameQualityAsksFirst()
+{
+    QFETCH(bool, yes);
+    QFETCH(QStringList, commands);
+    ScriptedPrompts prompts;
+    prompts.answers = {yes};
+    Panel p;
+    p.sent.clear();
+    p.logos().chooseFrameQuality(1);
+    QCOMPARE(prompts.messages, QStringList{u"Frame && logos will be erased continue ?"_qs});
+    QCOMPARE(prompts.unlistedQuestions, QStringList{});
+    QCOMPARE(p.sent, commands);
 }
 
 void tst_RivoLogoTabs::assignmentChoices_data()

@@ -275,11 +275,7 @@ void tst_RivoUserFile::rejected_data()
                                << "COM0" << false << false;
     QTest::newRow("Port COM3") << "Port"
                                << "COM3" << false << true;
-    QTest::newRow("CallNameInput3 empty") << "CallNameInput3"
-                                          << "" << false << false;
     QTest::newRow("CallNameInput8 missing") << "CallNameInput8" << QString() << true << false;
-    QTest::newRow("FrAndLo9 empty") << "FrAndLo9"
-                                    << "" << false << false;
     QTest::newRow("FrAndLo23 missing") << "FrAndLo23" << QString() << true << false;
     QTest::newRow("AUDIO1 missing") << "AUDIO1" << QString() << true << true;
 }
@@ -338,6 +334,10 @@ void tst_RivoUserFile::fallbacks_data()
     drop("AUDIO8 missing", "AUDIO8", "Audio 8");
     set("OUTPUT1 empty", "OUTPUT1", "", "Output 1");
     drop("OUTPUT2 missing", "OUTPUT2", "Output 2");
+    // An empty name costs only itself: the others of the file are kept.
+    set("CallNameInput3 empty", "CallNameInput3", "", "Input 3");
+    set("FrAndLo9 empty", "FrAndLo9", "", "None");
+    set("FrAndLo12 empty", "FrAndLo12", "", "Logo 1");
     set("input name of 16 characters", "CallNameInput1", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP");
 }
 

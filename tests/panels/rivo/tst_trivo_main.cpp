@@ -1,3 +1,4 @@
+#include "AccessibleToggles.h"
 #include "ScriptedPrompts.h"
 #include "RivoPanelFixture.h"
 #include "panels/config/TForm_Configuration.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void renameAsksAgainUntilTheLabelFits();
     void frameNamesReachMenusAndChoices();
     void customisationFilesAreCheckedWhenOpened();
+    void userFileIsKeptUnlessRead();
     void imageControlsFollowTheSignalKind();
     void balanceStepsWaitForEchoes();
     void audioEntrySelectsTheInput_data();
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void versionNoticeIsShownOnce();
     void anyReportedValueIsShownSafely();
     void selectionsPutAsideAndGivenBack();
+    void checkableButtonsActAlikeThroughAccessibility();
+    void ampersandInALabelShowsAsTyped();
 };
 
 namespace {
@@ -326,9 +331,10 @@ void tst_TRivo_main::renameAsksAgainUntilTheLabelFits()
 {
     ScriptedPrompts prompts;
     Panel p;
-    prompts.inputs = {QStringLiteral("ABCDEFGHIJK"), QStringLiteral("Camera 2")};
+    // Too long, then empty: both asked again.
+    prompts.inputs = {QStringLiteral("ABCDEFGHIJK"), QString(), QStringLiteral("Camera 2")};
     p.panel->renameInput(2);
-    QCOMPARE(prompts.messages.count(u"Enter a new label (10 characters maximum)"), 2);
+    QCOMPARE(prompts.messages.count(u"Enter a new label (10 characters maximum)"), 3);
     QCOMPARE(p.panel->inputName(2), u"Camera 2");
     QCOMPARE(p.child<QPushButton>("label_input2")->text(), u"Camera 2");
     QCOMPARE(p.child<QLabel>("Label_input_row2")->text(), u"Camera 2");
@@ -409,6 +415,35 @@ void tst_TRivo_main::customisationFilesAreCheckedWhenOpened()
     p.panel->closing();
     TRivo_main again(*p.config, p.dir.path());
     QCOMPARE(again.inputName(1), u"Keynote");
+}
+
+// The end of the program writes "Rivo_USR.ini" only over a file the panel read: one it could
+// not read stays byte for byte; without a file, the end writes one.
+void tst_TRivo_main::userFileIsKeptUnlessRead()
+{
+    ScriptedPrompts prompts;
+    RivoTest::ShowConfig show;
+    const QString path = show.dir.filePath(QStringLiteral("Rivo_USR.ini"));
+    const QByteArray unread = "VERSION_INI_FILE=V0005\r\nPort=COM1\r\nCallNameInput1=Old\r\n";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(unread);
+    file.close();
+    const auto renameAndClose = [&] {
+        TRivo_main panel(*show.config, show.dir.path());
+        prompts.inputs = {QStringLiteral("Lectern")};
+        panel.renameInput(1);
+        panel.closing();
+    };
+    renameAndClose();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), unread);
+    file.close();
+
+    QVERIFY(file.remove());
+    renameAndClose();
+    TRivo_main again(*show.config, show.dir.path());
+    QCOMPARE(again.inputName(1), u"Lectern");
 }
 
 void tst_TRivo_main::imageControlsFollowTheSignalKind()
@@ -889,6 +924,42 @@ void tst_TRivo_main::selectionsPutAsideAndGivenBack()
     p.panel->restoreSelections(selected);
     QCOMPARE(p.panel->MultiRivo1().count(), 1);
     QVERIFY(p.panel->isSelected(2) && !p.panel->isSelected(1));
+}
+
+// Every checkable button of the panel (effect keys, logo and frame controls, audio toggles)
+// writes what a click writes when the accessibility interface toggles it.
+void tst_TRivo_main::checkableButtonsActAlikeThroughAccessibility()
+{
+    ScriptedPrompts prompts;
+    const auto selected = [] {
+        auto p = std::make_unique<Panel>();
+        p->selectBoth();
+        return p;
+    };
+    AccessibleToggles::verify<Panel>({selected, [](Panel &p) { return p.panel.get(); }}, 5);
+}
+
+// An "&" in a label is the operator's, not a shortcut: the input button and the rename menu
+// show it, and Alt with the letter after it changes nothing.
+void tst_TRivo_main::ampersandInALabelShowsAsTyped()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    p.panel->show();
+    p.panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.panel.get())); // shortcuts reach an active window only
+    prompts.inputs = {QStringLiteral("Cam&2")};
+    p.panel->renameInput(1);
+    auto *button = p.child<QPushButton>("label_input1");
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), u"Cam&2");
+    QAction *rename = p.panel->action(QStringLiteral("RenameInput1"));
+    QVERIFY(rename);
+    QCOMPARE(rename->text(), u"Cam&&2"); // what a menu shows as "Cam&2"
+    // A shortcut presses the button at once (the click follows later).
+    QSignalSpy pressed(button, &QAbstractButton::pressed);
+    QTest::keyClick(p.panel.get(), Qt::Key_2, Qt::AltModifier);
+    QCOMPARE(pressed.count(), 0);
 }
 
 QTEST_MAIN(tst_TRivo_main)

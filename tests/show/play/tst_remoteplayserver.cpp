@@ -334,10 +334,17 @@ void tst_RemotePlayServer::largeWriteIsReadWhole()
     QVERIFY(rig.enable());
     QVERIFY(rig.connectTwo());
 
-    // Far more than one read's worth, arriving at once: a single readyRead must not leave the
-    // remainder waiting for more input.
-    const int count = 3000;
+    // Far more than one read's worth and than the input a client may leave with the server,
+    // arriving at once: a single readyRead must not leave the remainder waiting for more input,
+    // and the capped buffer must not lose any of it.
+    const int count = 20000;
     rig.a->send(QByteArray("P\r\n").repeated(count));
+    const auto sockets = rig.server.findChildren<QTcpSocket *>();
+    QCOMPARE(sockets.size(), 2);
+    for (const QTcpSocket *socket : sockets) {
+        QVERIFY(socket->readBufferSize() > 0);
+        QVERIFY(socket->readBufferSize() < count * 3);
+    }
     QTRY_COMPARE(rig.a->lines.size(), count);
     QTRY_COMPARE(rig.b->lines.size(), count);
     QCOMPARE(rig.a->lines.count("PLAY0"), count);
