@@ -24,6 +24,7 @@ class QAction;
 class RecentFiles;
 class QCheckBox;
 class QFrame;
+class ConnectionLabel;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -168,7 +169,7 @@ private:
     DeviceSelection *m_selection = nullptr;
     QTabWidget *m_tabs = nullptr;
     QMenuBar *m_menuBar = nullptr;
-    QLabel *m_connection = nullptr;
+    ConnectionLabel *m_connection = nullptr;
     QLabel *m_logoStatus = nullptr;
     QFrame *m_inputFrame = nullptr;
     std::array<QPushButton *, InputCount> m_inputs{};
