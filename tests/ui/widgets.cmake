@@ -1,1 +1,2 @@
 scenora_add_test(tst_tsmallcombo SOURCES widgets/tst_tsmallcombo.cpp LIBS scenora_ui)
+scenora_add_test(tst_connectionlabel SOURCES widgets/tst_connectionlabel.cpp LIBS scenora_ui)
