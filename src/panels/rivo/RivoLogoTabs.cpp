@@ -451,7 +451,7 @@ RivoLogoTabs::RivoLogoTabs(TRivo_main &panel) : QObject(&panel), m_panel(panel)
                                                  "the logo or frame. Check their connection."));
     };
 
-    panel.bind(DEV, [this] { applyAvailability(); });
+    panel.bindEveryReport(DEV, [this] { applyAvailability(); }); // a model from every mixer
     panel.bind(LEMPTY, [this] {
         m_emptyFlags = value(LEMPTY);
         m_emptyKnown = !m_panel.m_multi.isEmpty();
