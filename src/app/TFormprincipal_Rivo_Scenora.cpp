@@ -193,8 +193,9 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     // The Duna-range panel closes last (the other panels' handlers go before it).
     closingHandlers.push_back([this] { m_dunaMain->closing(); });
     m_stepActions[0] = [this] { m_configuration->InitDevices(); };
+    // The about window is refreshed whole when it opens: while closed it has nothing to follow.
     hooks.refreshAboutVersions = [this](int slot) {
-        if (m_about)
+        if (m_about && m_about->isVisible())
             m_about->refreshSlot(slot);
     };
     m_stepActions[2] = [this] { m_play->Setup(); };
@@ -233,16 +234,20 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     };
     m_liveShow->DunaInputNames = [this] { return m_dunaMain->labels().inputLabelList(); };
     m_stepActions[3] = [this] { m_liveShow->Setup(); };
-    // The live show's screens follow the slots (rebuilt) and their names (refreshed).
+    // The live show's screens follow the slots (rebuilt) and their names (refreshed); while its
+    // page is not shown a rebuild waits until it is (its activation refreshes the names).
     hooks.rebuildDeviceLists = [this, before = hooks.rebuildDeviceLists] {
         if (before)
             before();
-        m_liveShow->RebuildScreens();
+        m_liveShowStale = true;
+        if (liveShowShown())
+            rebuildLiveShow();
     };
     hooks.rereadDeviceNames = [this, before = hooks.rereadDeviceNames] {
         if (before)
             before();
-        m_liveShow->RefreshScreens();
+        if (liveShowShown())
+            m_liveShow->RefreshScreens();
     };
     m_multiScreen = new TMultiScreenForm(*m_configuration, this);
     m_multiScreen->hide(); // until its page is placed
@@ -379,13 +384,13 @@ void TFormprincipal_Rivo_Scenora::startUp()
     rivoSheet->layout()->setContentsMargins(0, 0, 0, 0);
     rivoSheet->layout()->addWidget(m_rivoMain);
     m_rivoMain->menuBar()->hide(); // its menus join the main menu on the Settings page
-    m_rivoMain->show();
+    // The two settings panels show with their sheets: their layouts, the largest of the
+    // program, are worked out the first time the Settings page is shown, not at start-up.
     QWidget *dunaSheet = m_settingsPages->widget(1);
     m_dunaMain->setParent(dunaSheet);
     dunaSheet->layout()->setContentsMargins(0, 0, 0, 0);
     dunaSheet->layout()->addWidget(m_dunaMain);
     m_dunaMain->menuBar()->hide();
-    m_dunaMain->show();
     m_progress->setMaximum(ProgressSteps);
     m_startupTimer.start();
 }
@@ -444,7 +449,11 @@ void TFormprincipal_Rivo_Scenora::runStep()
                                ? QStringLiteral("%1->%2").arg(step).arg(step - 23)
                                : QString::number(step));
     ++m_step;
+    // The bar repaints itself at once on a new value; with updates held it only asks for a
+    // repaint, which is done while the timer waits for the next step.
+    m_progress->setUpdatesEnabled(false);
     m_progress->setValue(qMin(m_step, ProgressSteps));
+    m_progress->setUpdatesEnabled(true);
     if (step < LastStep)
         m_startupTimer.start();
     else if (onStartupFinished)
@@ -555,6 +564,7 @@ void TFormprincipal_Rivo_Scenora::PageChange()
     mergeMenus(m_play->menus(), page == Play);
     mergeMenus(m_liveShow->menus(), page == LiveShow);
     if (page == LiveShow) {
+        rebuildLiveShow();
         m_liveShow->SetActive(true);
         m_play->stopAndReset();
     }
@@ -608,6 +618,19 @@ void TFormprincipal_Rivo_Scenora::SettingsPageChange()
     }
     if (OnSettingsPageChange)
         OnSettingsPageChange();
+}
+
+bool TFormprincipal_Rivo_Scenora::liveShowShown() const
+{
+    return m_liveShow->isActive(); // from the page change that shows it to the one that leaves
+}
+
+void TFormprincipal_Rivo_Scenora::rebuildLiveShow()
+{
+    if (!m_liveShowStale)
+        return;
+    m_liveShowStale = false;
+    m_liveShow->RebuildScreens();
 }
 
 void TFormprincipal_Rivo_Scenora::closeEvent(QCloseEvent *event)

@@ -113,6 +113,9 @@ private:
     // The Settings sub-page change: the menu of the shown family's panel joins the main menu.
     void SettingsPageChange();
     void handOverSettingsPanels(Page page);
+    // The live show follows the slots only while its page is shown; it catches up when shown.
+    bool liveShowShown() const;
+    void rebuildLiveShow();
 
     ShowParams m_params;
     QElapsedTimer m_clock;
@@ -140,6 +143,7 @@ private:
     TRivo_main *m_rivoMain = nullptr;
     TDuna_main *m_dunaMain = nullptr;
     TLiveShowForm *m_liveShow = nullptr;
+    bool m_liveShowStale = true; // its screens wait for a rebuild
     TMultiScreenForm *m_multiScreen = nullptr;
     std::unique_ptr<EmbeddedSoftEdgeContext> m_embeddedContext; // outlives the embedded page
     TForm_Embedded_Softedge *m_embedded = nullptr;

@@ -7,3 +7,6 @@ target_sources(scenora_ui PRIVATE
 target_sources(scenora_ui PRIVATE
     controls/RegisterSlider.h controls/RegisterSlider.cpp
 )
+target_sources(scenora_ui PRIVATE
+    controls/ConnectionLabel.h controls/ConnectionLabel.cpp
+)

@@ -9,6 +9,7 @@
 #include "panels/duna/DunaStatusTexts.h"
 #include "panels/duna/DunaStandby.h"
 #include "panels/duna/Tduna_Form_wait_storing_settings.h"
+#include "ui/controls/ConnectionLabel.h"
 #include "ui/controls/RegisterSlider.h"
 #include "ui/controls/OperatorToggle.h"
 #include "ui/TabPages.h"
@@ -315,7 +316,7 @@ void TDuna_main::timerTick()
     m_blinkPhase = !m_blinkPhase;
     if (!m_multi.isEmpty() && !DunaModels::isFamilyCode(m_multi.value(DEV))) {
         m_multi.setRS232busy(true);
-        setBold(m_connection, m_blinkPhase);
+        m_connection->setBold(m_blinkPhase);
     }
     const bool frozen = m_multi.isOn(IFRZ);
     setBold(m_freeze, frozen && m_blinkPhase, frozen && !m_blinkPhase);
@@ -344,7 +345,7 @@ QWidget *TDuna_main::buildTop()
     auto *top = new QWidget;
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
-    m_connection = new QLabel(top);
+    m_connection = new ConnectionLabel(0, top);
     m_connection->setObjectName(QStringLiteral("Label_connection"));
     row->addWidget(m_connection);
     m_logoStatus = new QLabel(top);
@@ -358,9 +359,7 @@ QWidget *TDuna_main::buildTop()
 void TDuna_main::showConnection()
 {
     const bool known = DunaModels::isFamilyCode(m_multi.value(DEV));
-    m_connection->setText(known ? QStringLiteral("    Device connected")
-                                : QStringLiteral("Device NOT connected"));
-    setBold(m_connection, !known);
+    m_connection->showConnected(known);
 }
 
 QString TDuna_main::connectionText() const

@@ -26,6 +26,7 @@ class RecentFiles;
 class TabPages;
 class QCheckBox;
 class QFrame;
+class ConnectionLabel;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -174,7 +175,7 @@ private:
     QTabWidget *m_tabs = nullptr;
     std::unique_ptr<TabPages> m_tabPages; // the pages the devices' model offers or not
     QMenuBar *m_menuBar = nullptr;
-    QLabel *m_connection = nullptr;
+    ConnectionLabel *m_connection = nullptr;
     QLabel *m_logoStatus = nullptr;
     QFrame *m_inputFrame = nullptr;
     std::array<QPushButton *, InputCount> m_inputs{};

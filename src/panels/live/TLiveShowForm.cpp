@@ -367,8 +367,8 @@ void TLiveShowForm::wireAggregator()
 
 void TLiveShowForm::Setup()
 {
-    m_screen->SetAnimationImages(AnimationStrips::render(ScreenImageSize));
-    m_box->SetImages(AnimationStrips::render(BoxImageSize));
+    m_screen->SetAnimationImages(AnimationStrips::Frames::drawn(ScreenImageSize));
+    m_box->SetImages(AnimationStrips::Frames::drawn(BoxImageSize));
     showBackground();
     RefreshScreens();
     const QString list = m_params.GetShowParam(QLatin1String(ListKey));

@@ -445,7 +445,7 @@ RivoLogoTabs::RivoLogoTabs(TRivo_main &panel) : QObject(&panel), m_panel(panel)
         window->setObjectName(QStringLiteral("Cadre_logo_%1").arg(kind));
         m_windows[size_t(kind)] = window;
         for (Register reg : TCadre_logo::watched(TCadre_logo::Kind(kind)))
-            panel.bind(reg, [window, reg] { window->registerChanged(reg); });
+            panel.bindEveryReport(reg, [window, reg] { window->registerChanged(reg); });
     }
     m_bar = new StoringProgress(StoringProgress::Closing::FillFirst, &panel);
     m_bar->setObjectName(QStringLiteral("status"));
@@ -456,7 +456,7 @@ RivoLogoTabs::RivoLogoTabs(TRivo_main &panel) : QObject(&panel), m_panel(panel)
                                                  "or frame store. Check their connection."));
     };
 
-    panel.bind(DEV, [this] { applyAvailability(); });
+    panel.bindEveryReport(DEV, [this] { applyAvailability(); }); // a model from every mixer
     panel.bind(LEMPTY, [this] {
         m_emptyFlags = value(LEMPTY);
         m_emptyKnown = !m_panel.m_multi.isEmpty();

@@ -3,6 +3,7 @@
 #include "panels/config/TForm_Configuration.h"
 #include "panels/rivo/RivoLogoTabs.h"
 #include "panels/rivo/RivoPanelTexts.h"
+#include "ui/controls/ConnectionLabel.h"
 #include "ui/controls/RegisterSlider.h"
 
 #include <QCheckBox>
@@ -129,7 +130,11 @@ void TRivo_main::wireAggregator()
 {
     for (int row = 0; row < Count; ++row) {
         const auto reg = Register(row);
-        m_multi.onChange(reg).take(this, [this, reg](QObject *, int) { dispatch(reg); });
+        m_multi.onChange(reg).take(this, [this, reg](QObject *, int tag) {
+            // Sixteen mixers dumping at once run the views once, not sixteen times.
+            if (m_everyReport[size_t(reg)] || (!m_multi.isEmpty() && tag == m_multi.tagAt(0)))
+                dispatch(reg);
+        });
         m_multi.onSame(reg).take(this, [this](QObject *, int) { m_marks.setPending(); });
     }
     auto refresh = [this](QObject *, int tag) {
@@ -151,6 +156,12 @@ void TRivo_main::dispatch(Register reg)
 
 void TRivo_main::bind(Register reg, std::function<void()> view)
 {
+    m_views.bind(reg, std::move(view));
+}
+
+void TRivo_main::bindEveryReport(Register reg, std::function<void()> view)
+{
+    m_everyReport.set(size_t(reg));
     m_views.bind(reg, std::move(view));
 }
 
@@ -250,9 +261,8 @@ QWidget *TRivo_main::buildTop()
     m_imageNotConnected = new QLabel(top);
     m_imageNotConnected->setObjectName(QStringLiteral("Image_not_connected"));
     m_imageNotConnected->setPixmap(dot(Qt::red));
-    m_connection = new QLabel(top);
+    m_connection = new ConnectionLabel(170, top);
     m_connection->setObjectName(QStringLiteral("connection"));
-    m_connection->setMinimumWidth(170);
     row->addWidget(m_imageConnected);
     row->addWidget(m_imageNotConnected);
     row->addWidget(m_connection);
@@ -287,7 +297,7 @@ QWidget *TRivo_main::buildTop()
     bind(STORE, [this] { m_storing->setVisible(m_multi.value(STORE) == 1); });
 
     bind(DEV, [this] { showConnection(); });
-    bind(VERV, [this] { versionNotice(); });
+    bindEveryReport(VERV, [this] { versionNotice(); });
     return top;
 }
 
@@ -299,9 +309,7 @@ void TRivo_main::storeCommand()
 void TRivo_main::showConnection()
 {
     const bool known = RivoPanelTexts::isKnownModel(m_multi.value(DEV));
-    m_connection->setText(known ? QStringLiteral("    Device connected")
-                                : QStringLiteral("Device NOT connected"));
-    setFontStyle(m_connection, !known);
+    m_connection->showConnected(known);
     m_imageConnected->setVisible(known);
     m_imageNotConnected->setVisible(!known);
 }
@@ -523,7 +531,7 @@ void TRivo_main::blink()
         setTextColour(button, on && m_blinkPhase ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
     }
     if (!RivoPanelTexts::isKnownModel(m_multi.value(DEV)))
-        setFontStyle(m_connection, m_blinkPhase);
+        m_connection->setBold(m_blinkPhase);
 }
 
 void TRivo_main::timer1Tick()

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -28,6 +29,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class ConnectionLabel;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -199,7 +201,11 @@ public:
 
     // `view` runs at every change event of `reg` of the panel's aggregator (pages that work
     // through it, such as the embedded soft-edge page, bind their views here too).
+    // Controls show the first selected mixer's value, so their views run on its reports (and on
+    // every refresh); another mixer's report only changes the disagreement marks.
     void bind(Rivo::Register reg, std::function<void()> view);
+    // For a view that follows every mixer's reports of `reg` (echoes, notices about any mixer).
+    void bindEveryReport(Rivo::Register reg, std::function<void()> view);
     // The key takes the effect of entry `entry` of the effect table, as its effect menu does.
     void chooseEffect(int key, int entry);
 
@@ -262,6 +268,7 @@ private:
     QString m_folder;
     TMultiRivo m_multi;
     RegisterViews<Rivo::Count> m_views;
+    std::bitset<Rivo::Count> m_everyReport; // registers with a view of every mixer's reports
     SameMarks m_marks;
     QTimer m_timer1;
     QTimer m_switchRelease;
@@ -287,7 +294,7 @@ private:
     QMenuBar *m_menuBar = nullptr;
     QTabWidget *m_tabs = nullptr;
     DeviceSelection *m_selection = nullptr;
-    QLabel *m_connection = nullptr;
+    ConnectionLabel *m_connection = nullptr;
     QLabel *m_imageConnected = nullptr;
     QLabel *m_imageNotConnected = nullptr;
     QFrame *m_updater = nullptr;

@@ -485,7 +485,7 @@ QWidget *TRivo_main::buildAudioTab()
         if (const int input = channelRow())
             m_audio[size_t(input - 1)].level->showValue(m_multi.value(ALEV));
     });
-    bind(ABAL, [this, channelRow] {
+    bindEveryReport(ABAL, [this, channelRow] { // every mixer's echo paces the queue
         if (const int input = channelRow())
             m_audio[size_t(input - 1)].balance->showValue(m_multi.value(ABAL));
         balanceEcho();

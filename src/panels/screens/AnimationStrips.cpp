@@ -3,6 +3,7 @@
 #include "show/TEffect.h"
 
 #include <QBitmap>
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 
@@ -63,9 +64,10 @@ QRegion revealed(int code, int w, int h, double t)
     }
 }
 
+// Drawn on an image, whose painting engine goes with it, then kept as a pixmap.
 QPixmap frame(QSize size, int code, double t)
 {
-    QPixmap pix(size);
+    QImage pix(size, QImage::Format_ARGB32_Premultiplied);
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     if (code == 1)
@@ -76,7 +78,15 @@ QPixmap frame(QSize size, int code, double t)
     p.setPen(QPen(QColor(250, 220, 60), 2));
     p.drawRect(all.adjusted(1, 1, -2, -2));
     p.drawLine(all.topLeft(), all.bottomRight());
-    return pix;
+    p.end();
+    return QPixmap::fromImage(pix);
+}
+
+QPixmap frameAt(QSize size, int index)
+{
+    const int strip = index / FramesPerStrip;
+    const int code = strip == CutStrip ? 0 : strip == FadeStrip ? 1 : strip - FirstCodeStrip;
+    return frame(size, code, double(index % FramesPerStrip) / LastFrame);
 }
 
 } // namespace
@@ -101,11 +111,8 @@ QList<QPixmap> render(QSize size)
 {
     QList<QPixmap> images;
     images.reserve(FrameCount);
-    for (int strip = 0; strip < StripCount; ++strip) {
-        const int code = strip == CutStrip ? 0 : strip == FadeStrip ? 1 : strip - FirstCodeStrip;
-        for (int f = 0; f < FramesPerStrip; ++f)
-            images << frame(size, code, double(f) / LastFrame);
-    }
+    for (int index = 0; index < FrameCount; ++index)
+        images << frameAt(size, index);
     return images;
 }
 
@@ -119,6 +126,40 @@ QList<QPixmap> withWhiteTransparent(const QList<QPixmap> &images)
         out << pix;
     }
     return out;
+}
+
+Frames::Frames(const QList<QPixmap> &images) : m_images(withWhiteTransparent(images)) {}
+
+Frames Frames::drawn(QSize size)
+{
+    Frames frames;
+    if (!size.isEmpty()) {
+        frames.m_drawnSize = size;
+        frames.m_images.resize(FrameCount);
+    }
+    return frames;
+}
+
+int Frames::count() const
+{
+    return int(m_images.size());
+}
+
+QSize Frames::frameSize() const
+{
+    if (m_drawnSize.isValid())
+        return m_drawnSize;
+    return m_images.isEmpty() ? QSize() : m_images.first().size();
+}
+
+QPixmap Frames::at(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    QPixmap &image = m_images[index];
+    if (image.isNull() && m_drawnSize.isValid())
+        image = frameAt(m_drawnSize, index);
+    return image;
 }
 
 } // namespace AnimationStrips

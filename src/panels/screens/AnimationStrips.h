@@ -42,6 +42,28 @@ inline bool advance(int &counter)
 // picture is an opaque panel, the rest transparent so the screen's background shows through.
 QList<QPixmap> render(QSize size);
 
+// The image list a screen or the box draws from: either given whole, or drawn in code (as
+// render() draws it) one frame at a time, the first time that frame is shown, so a wall of
+// blinking Cuts keeps two small pictures and not the whole list.
+class Frames
+{
+public:
+    Frames() = default;
+    // Images without an alpha channel get white made transparent.
+    explicit Frames(const QList<QPixmap> &images);
+    static Frames drawn(QSize size);
+
+    bool isEmpty() const { return count() == 0; }
+    int count() const;
+    QSize frameSize() const;
+    // A null pixmap outside 0..count() - 1.
+    QPixmap at(int index) const;
+
+private:
+    QSize m_drawnSize;
+    mutable QList<QPixmap> m_images; // drawn frames are filled in as they are asked for
+};
+
 // White is the transparent colour of an image list: images without an alpha channel get it
 // masked out once here, so painting them costs no more than painting any pixmap.
 QList<QPixmap> withWhiteTransparent(const QList<QPixmap> &images);

@@ -24,16 +24,17 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QList<QPixmap> &images = m_box->images();
+        const AnimationStrips::Frames &images = m_box->images();
         const TEffect *effect = m_box->Effect(index.row());
         if (images.isEmpty() || !effect)
             return;
         const int frame = AnimationStrips::frameOf(*effect, m_box->frameCounter(), m_box->phase());
-        if (frame < 0 || frame >= images.size())
+        if (frame < 0 || frame >= images.count())
             return;
-        option->icon = QIcon(images[frame]);
+        const QPixmap image = images.at(frame);
+        option->icon = QIcon(image);
         option->features |= QStyleOptionViewItem::HasDecoration;
-        option->decorationSize = images[frame].size();
+        option->decorationSize = image.size();
     }
 
 private:
@@ -43,7 +44,8 @@ private:
 } // namespace
 
 TEffectBox::TEffectBox(QWidget *parent)
-    : QListWidget(parent), m_list(std::make_unique<TEffectList>())
+    : QListWidget(parent), m_list(std::make_unique<TEffectList>()),
+      m_clock([this] { return animatedEffects(); }, [this] { viewport()->update(); })
 {
     setViewMode(QListView::ListMode);
     setFlow(QListView::LeftToRight);
@@ -66,9 +68,6 @@ TEffectBox::TEffectBox(QWidget *parent)
     QFont f = font();
     f.setPointSize(TextPoints);
     setFont(f);
-
-    m_timer.setInterval(AnimationStrips::IntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &TEffectBox::tick);
 }
 
 TEffectBox::~TEffectBox() = default;
@@ -88,6 +87,7 @@ int TEffectBox::AddEffect(std::unique_ptr<TEffect> effect)
     const QString name = effect->name();
     const int row = m_list->Add(effect.release());
     addItem(name);
+    m_clock.poke();
     return row;
 }
 
@@ -117,6 +117,7 @@ void TEffectBox::StoreEffect(int row, const TEffect &effect)
     if (TEffect *e = Effect(row)) {
         e->Assign(effect);
         viewport()->update();
+        m_clock.poke();
     }
 }
 
@@ -146,17 +147,24 @@ void TEffectBox::rebuildItems()
     clear();
     for (int i = 0; i < m_list->Count(); ++i)
         addItem(m_list->Items(i)->name());
+    m_clock.poke();
 }
 
 // --- animation ---------------------------------------------------------------------------------
 
 void TEffectBox::SetImages(const QList<QPixmap> &images)
 {
-    m_images = AnimationStrips::withWhiteTransparent(images);
+    SetImages(AnimationStrips::Frames(images));
+}
+
+void TEffectBox::SetImages(const AnimationStrips::Frames &frames)
+{
+    m_images = frames;
     if (!m_images.isEmpty())
-        setIconSize(m_images.first().size());
+        setIconSize(m_images.frameSize());
     doItemsLayout();
     viewport()->update();
+    m_clock.poke();
 }
 
 void TEffectBox::StartTimer()
@@ -174,17 +182,25 @@ void TEffectBox::StopTimer()
 void TEffectBox::runTimerIfWanted()
 {
     if (m_started && isVisible())
-        m_timer.start();
+        m_clock.start();
     else
-        m_timer.stop();
+        m_clock.stop();
+}
+
+QList<const TEffect *> TEffectBox::animatedEffects() const
+{
+    QList<const TEffect *> effects;
+    if (m_images.isEmpty())
+        return effects;
+    effects.reserve(m_list->Count());
+    for (int i = 0; i < m_list->Count(); ++i)
+        effects << m_list->Items(i);
+    return effects;
 }
 
 void TEffectBox::tick()
 {
-    if (AnimationStrips::advance(m_counter))
-        m_phase = !m_phase;
-    if (!m_images.isEmpty() && count() > 0)
-        viewport()->update();
+    m_clock.step();
 }
 
 void TEffectBox::showEvent(QShowEvent *event)
@@ -196,7 +212,7 @@ void TEffectBox::showEvent(QShowEvent *event)
 void TEffectBox::hideEvent(QHideEvent *event)
 {
     QListWidget::hideEvent(event);
-    m_timer.stop();
+    m_clock.stop();
 }
 
 // --- drag and drop -----------------------------------------------------------------------------

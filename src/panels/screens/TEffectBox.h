@@ -1,10 +1,11 @@
 #pragma once
 
+#include "panels/screens/AnimationClock.h"
+#include "panels/screens/AnimationStrips.h"
 #include "show/TEffectList.h"
 
 #include <QListWidget>
 #include <QPixmap>
-#include <QTimer>
 
 #include <memory>
 
@@ -15,8 +16,9 @@ class TEffect;
 // Items are dragged out onto the effect screen (the drag carries the effect); effects dragged
 // from the screen may be dropped here, which the owner handles (effectDropped).
 //
-// The animation timer is started and stopped by the owner; while the box is hidden it does not
-// run even when started, and it resumes when the box is shown again.
+// The animation is started and stopped by the owner; while the box is hidden it does not run
+// even when started, and it resumes when the box is shown again. Like the effect screen's, it
+// only wakes when an item's frame changes (AnimationClock).
 class TEffectBox : public QListWidget
 {
     Q_OBJECT
@@ -48,13 +50,14 @@ public:
 
     // The small animation frames (see AnimationStrips); without any, items show no icon.
     void SetImages(const QList<QPixmap> &images);
-    const QList<QPixmap> &images() const { return m_images; }
+    void SetImages(const AnimationStrips::Frames &frames);
+    const AnimationStrips::Frames &images() const { return m_images; }
     void StartTimer();
     void StopTimer();
     bool timerStarted() const { return m_started; }
-    bool isAnimating() const { return m_timer.isActive(); }
-    int frameCounter() const { return m_counter; }
-    bool phase() const { return m_phase; }
+    bool isAnimating() const { return m_clock.isRunning(); }
+    int frameCounter() const { return m_clock.counter(); }
+    bool phase() const { return m_clock.phase(); }
     void tick();
 
     // The drag an item starts.
@@ -78,11 +81,10 @@ protected:
 private:
     void rebuildItems();
     void runTimerIfWanted();
+    QList<const TEffect *> animatedEffects() const;
 
     std::unique_ptr<TEffectList> m_list;
-    QList<QPixmap> m_images;
-    QTimer m_timer;
+    AnimationStrips::Frames m_images;
     bool m_started = false;
-    int m_counter = 0;
-    bool m_phase = false;
+    AnimationClock m_clock;
 };

@@ -27,7 +27,9 @@ constexpr int TextPoints = 12;
 
 } // namespace
 
-TEffectScreen::TEffectScreen(QWidget *parent) : QAbstractScrollArea(parent)
+TEffectScreen::TEffectScreen(QWidget *parent)
+    : QAbstractScrollArea(parent),
+      m_clock([this] { return animatedEffects(); }, [this] { viewport()->update(); })
 {
     installEffectScreenAccessibility();
     m_grid.base = {100, 66};
@@ -36,8 +38,6 @@ TEffectScreen::TEffectScreen(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_timer.setInterval(AnimationStrips::IntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &TEffectScreen::tick);
     relayout();
 }
 
@@ -215,7 +215,12 @@ void TEffectScreen::SetBackground(const QPixmap &background)
 
 void TEffectScreen::SetAnimationImages(const QList<QPixmap> &images)
 {
-    m_images = AnimationStrips::withWhiteTransparent(images);
+    SetAnimationImages(AnimationStrips::Frames(images));
+}
+
+void TEffectScreen::SetAnimationImages(const AnimationStrips::Frames &frames)
+{
+    m_images = frames;
     changed();
 }
 
@@ -223,6 +228,7 @@ void TEffectScreen::changed()
 {
     // Coalesced: a dump of sixteen devices asks for many repaints and gets one.
     viewport()->update();
+    m_clock.poke(); // an effect that moves may have come
 }
 
 void TEffectScreen::relayout()
@@ -277,29 +283,32 @@ void TEffectScreen::scrollContentsBy(int, int)
 
 // --- animation ---------------------------------------------------------------------------------
 
-bool TEffectScreen::animates() const
+QList<const TEffect *> TEffectScreen::animatedEffects() const
 {
-    return Count() > 0 && !m_images.isEmpty();
+    QList<const TEffect *> effects;
+    if (m_images.isEmpty())
+        return effects;
+    effects.reserve(Count());
+    for (const auto &s : m_screens)
+        effects << &s->Effect();
+    return effects;
 }
 
 void TEffectScreen::tick()
 {
-    if (AnimationStrips::advance(m_counter))
-        m_phase = !m_phase;
-    if (animates())
-        viewport()->update();
+    m_clock.step();
 }
 
 void TEffectScreen::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
-    m_timer.start();
+    m_clock.start();
 }
 
 void TEffectScreen::hideEvent(QHideEvent *event)
 {
     QAbstractScrollArea::hideEvent(event);
-    m_timer.stop();
+    m_clock.stop();
 }
 
 // --- painting ----------------------------------------------------------------------------------
@@ -337,9 +346,9 @@ void TEffectScreen::drawCell(QPainter &p, int index, const QList<Span> &wall,
     if (wall[index].first == index && !m_background.isNull())
         p.drawPixmap(spanRect(m_grid, m_orientation, wall[index]), m_background);
     if (effects[index].first == index && !m_images.isEmpty()) {
-        const int frame = AnimationStrips::frameOf(s.Effect(), m_counter, m_phase);
-        if (frame >= 0 && frame < m_images.size())
-            p.drawPixmap(spanRect(m_grid, m_orientation, effects[index]), m_images[frame]);
+        const int frame = AnimationStrips::frameOf(s.Effect(), frameCounter(), phase());
+        if (frame >= 0 && frame < m_images.count())
+            p.drawPixmap(spanRect(m_grid, m_orientation, effects[index]), m_images.at(frame));
     }
 
     QPen pen(s.Selected ? Qt::red : Qt::black, PenWidth);

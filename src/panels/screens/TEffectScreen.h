@@ -1,12 +1,13 @@
 #pragma once
 
+#include "panels/screens/AnimationClock.h"
+#include "panels/screens/AnimationStrips.h"
 #include "panels/screens/ScreenLayout.h"
 #include "panels/screens/TDeviceScreen.h"
 
 #include <QAbstractScrollArea>
 #include <QPixmap>
 #include <QStringList>
-#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -24,7 +25,8 @@ class TEffect;
 // the cell's accessibility action, all alike), a double click, an effect from the effect box
 // dropped on a cell. A left-button drag from a cell carries that cell's effect to the box.
 //
-// The preview runs on a 40 ms timer only while the control is visible: a hidden page costs
+// The preview's 40 ms steps only wake the control while it is visible and when a frame it
+// shows changes (AnimationClock): a hidden page, or screens whose effects stand still, cost
 // nothing. Each cell is an accessible child named by its device.
 class TEffectScreen : public QAbstractScrollArea
 {
@@ -76,6 +78,7 @@ public:
     void SetBackground(const QPixmap &background);
     // The animation frames (see AnimationStrips); without any, each cell names its effect's kind.
     void SetAnimationImages(const QList<QPixmap> &images);
+    void SetAnimationImages(const AnimationStrips::Frames &frames);
 
     // --- geometry (viewport coordinates) ----------------------------------------------------
     const ScreenLayout::Grid &grid() const { return m_grid; }
@@ -85,9 +88,9 @@ public:
     int currentCell() const { return m_current; }
 
     // --- animation --------------------------------------------------------------------------
-    bool isAnimating() const { return m_timer.isActive(); }
-    int frameCounter() const { return m_counter; }
-    bool phase() const { return m_phase; }
+    bool isAnimating() const { return m_clock.isRunning(); }
+    int frameCounter() const { return m_clock.counter(); }
+    bool phase() const { return m_clock.phase(); }
     // One animation step, as the timer runs it.
     void tick();
 
@@ -124,7 +127,8 @@ private:
     void relayout();
     void changed();
     void setCurrent(int index);
-    bool animates() const;
+    // The effects whose animation frames are drawn.
+    QList<const TEffect *> animatedEffects() const;
     void drawCell(QPainter &p, int index, const QList<ScreenLayout::Span> &wall,
                   const QList<ScreenLayout::Span> &effects);
     QPoint offset() const;
@@ -136,10 +140,8 @@ private:
     int m_zoomV = 100;
     QStringList m_inputNames;
     QPixmap m_background;
-    QList<QPixmap> m_images;
-    QTimer m_timer;
-    int m_counter = 0;
-    bool m_phase = false;
+    AnimationStrips::Frames m_images;
+    AnimationClock m_clock;
     int m_current = 0;
     int m_dragFrom = -1;
     QPoint m_pressPos;

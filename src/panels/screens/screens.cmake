@@ -2,6 +2,7 @@
 target_sources(scenora_panels PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ScreenLayout.h ${CMAKE_CURRENT_LIST_DIR}/ScreenLayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AnimationStrips.h ${CMAKE_CURRENT_LIST_DIR}/AnimationStrips.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AnimationClock.h ${CMAKE_CURRENT_LIST_DIR}/AnimationClock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EffectMime.h ${CMAKE_CURRENT_LIST_DIR}/EffectMime.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TDeviceScreen.h
     ${CMAKE_CURRENT_LIST_DIR}/TEffectScreen.h ${CMAKE_CURRENT_LIST_DIR}/TEffectScreen.cpp

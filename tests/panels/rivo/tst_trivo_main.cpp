@@ -65,6 +65,7 @@ private Q_SLOTS:
     void frameFadeShowsTenthsAndTakesThemBack_data();
     void frameFadeShowsTenthsAndTakesThemBack();
     void versionNoticeIsShownOnce();
+    void controlsFollowTheFirstMixersReports();
     void anyReportedValueIsShownSafely();
     void selectionsPutAsideAndGivenBack();
     void checkableButtonsActAlikeThroughAccessibility();
@@ -864,6 +865,44 @@ void tst_TRivo_main::frameFadeShowsTenthsAndTakesThemBack()
     QCOMPARE(box->text(), shown);
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(p.both(), QStringList{command(LFRAMEDUR, value)});
+}
+
+// Sixteen mixers dumping at once must not redraw every control sixteen times: a control shows
+// the first selected mixer's value, so another mixer's report only moves the disagreement marks
+// and the views that follow every mixer (echoes that pace a queue, the version notice).
+void tst_TRivo_main::controlsFollowTheFirstMixersReports()
+{
+    ScriptedPrompts prompts;
+    Panel p;
+    p.selectBoth();
+    int views = 0;
+    p.panel->bind(BRGTM, [&views] { ++views; });
+    p.device(2)->receive(report(BRGTM, 40));
+    QCOMPARE(views, 0);
+    QVERIFY(!p.panel->MultiRivo1().same(BRGTM));
+    p.device(1)->receive(report(BRGTM, 50));
+    QCOMPARE(views, 1);
+    QCOMPARE(p.slider(BRGTM)->box()->text(), QString::number(50 - 128));
+    p.device(2)->receive(report(BRGTM, 50));
+    QCOMPARE(views, 1);
+    QVERIFY(p.panel->MultiRivo1().same(BRGTM));
+
+    // The second mixer's balance echo serves the queue, as the first one's does.
+    auto *balance = p.child<RegisterSlider>("Slider_ABAL_3");
+    balance->bar()->setSliderDown(true);
+    for (int v : {100, 101})
+        balance->bar()->setSliderPosition(v);
+    p.device(1)->receive("PCH3\r\n");
+    p.sent.clear();
+    p.device(2)->receive(report(ABAL, 100));
+    QCOMPARE(p.both(), QStringList{command(ABAL, 100)});
+    p.sent.clear();
+    p.device(2)->receive(report(ABAL, 100));
+    QCOMPARE(p.both(), QStringList{command(ABAL, 101)});
+
+    // A notice about the second mixer's firmware.
+    p.device(2)->receive(report(DEV, 36) + report(VERV, 20));
+    QVERIFY(p.panel->noticeShown());
 }
 
 void tst_TRivo_main::versionNoticeIsShownOnce()

@@ -77,6 +77,8 @@ class tst_TEffectScreen : public QObject
 private Q_SLOTS:
     void animatesOnlyWhileShown_data();
     void animatesOnlyWhileShown();
+    void wakesOnlyWhenAFrameChanges();
+    void framesDrawnWhenShownMatchTheWholeList();
     void cellsAreAccessibleByDevice();
     void everyWayOfActingOnACellRaisesTheSameSignal_data();
     void everyWayOfActingOnACellRaisesTheSameSignal();
@@ -135,6 +137,63 @@ void tst_TEffectScreen::animatesOnlyWhileShown()
     setShown(false);
     setShown(true);
     QVERIFY(!p.box->isAnimating());
+}
+
+// A Cut only blinks at the middle and the end of the counter: the clock sleeps in between. A
+// fade changes at every step. Nothing that moves (no images, no screens): no timer at all.
+void tst_TEffectScreen::wakesOnlyWhenAFrameChanges()
+{
+    Page p;
+    p.screen->SetAnimationImages(AnimationStrips::render(QSize(16, 12)));
+    QVERIFY(p.screen->isAnimating());
+    QTRY_COMPARE(p.screen->frameCounter(), 1); // the first look, one step after the change
+    QTRY_VERIFY(p.screen->frameCounter() != 1);
+    QCOMPARE(p.screen->frameCounter(), AnimationStrips::LastFrame / 2 + 1); // straight to the blink
+
+    p.screen->Effect(1)->setEffectKind(Effects::Fading);
+    p.screen->Refresh();
+    QTRY_VERIFY(p.screen->frameCounter() != AnimationStrips::LastFrame / 2 + 1);
+    for (int i = 0; i < 3; ++i) {
+        const int before = p.screen->frameCounter();
+        QTRY_VERIFY(p.screen->frameCounter() != before);
+        QCOMPARE(p.screen->frameCounter(), (before + 1) % AnimationStrips::FramesPerStrip);
+    }
+
+    p.screen->SetAnimationImages(QList<QPixmap>{});
+    QTRY_VERIFY(!p.screen->isAnimating());
+    p.screen->SetAnimationImages(AnimationStrips::render(QSize(16, 12)));
+    QVERIFY(p.screen->isAnimating());
+    p.screen->Clear();
+    QTRY_VERIFY(!p.screen->isAnimating());
+
+    // The box alike: an empty box stands still even when started.
+    p.box->SetImages(AnimationStrips::render(QSize(16, 12)));
+    p.box->StartTimer();
+    QTRY_VERIFY(!p.box->isAnimating());
+    auto fade = std::make_unique<TEffect>();
+    fade->setEffectKind(Effects::Fading);
+    p.box->AddEffect(std::move(fade));
+    QVERIFY(p.box->isAnimating());
+    const int before = p.box->frameCounter();
+    QTRY_VERIFY(p.box->frameCounter() != before);
+    QVERIFY(p.box->isAnimating());
+}
+
+// The live show draws its frames one at a time as they are shown; each is the picture of the
+// whole list drawn at once.
+void tst_TEffectScreen::framesDrawnWhenShownMatchTheWholeList()
+{
+    const QSize size(16, 12);
+    const QList<QPixmap> whole = AnimationStrips::render(size);
+    const AnimationStrips::Frames drawn = AnimationStrips::Frames::drawn(size);
+    QCOMPARE(drawn.count(), int(whole.size()));
+    QCOMPARE(drawn.frameSize(), size);
+    for (int index : {0, AnimationStrips::LastFrame, AnimationStrips::FramesPerStrip + 7,
+                      AnimationStrips::FrameCount - 1})
+        QCOMPARE(drawn.at(index).toImage(), whole[index].toImage());
+    QVERIFY(drawn.at(-1).isNull());
+    QVERIFY(drawn.at(AnimationStrips::FrameCount).isNull());
+    QVERIFY(AnimationStrips::Frames().isEmpty());
 }
 
 void tst_TEffectScreen::cellsAreAccessibleByDevice()
