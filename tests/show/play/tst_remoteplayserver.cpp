@@ -239,6 +239,20 @@ void tst_RemotePlayServer::requests_data()
         << C{"select 2", "load 2"};
 }
 
+// Sends `request` from the first of two clients, followed by a state query that shows the request
+// was handled even when it has no answer; both clients must hear `expected` and the page must have
+// been asked for `calls`.
+static void checkRequest(Rig &rig, const QByteArray &request, const QByteArrayList &expected,
+                  const QStringList &calls)
+{
+    QVERIFY(rig.enable());
+    QVERIFY(rig.connectTwo());
+    rig.a->send(request + "P\r\n");
+    QTRY_COMPARE(rig.a->lines, expected);
+    QTRY_COMPARE(rig.b->lines, expected);
+    QCOMPARE(rig.calls, calls);
+}
+
 void tst_RemotePlayServer::requests()
 {
     QFETCH(bool, playing);
@@ -250,14 +264,7 @@ void tst_RemotePlayServer::requests()
     Rig rig;
     rig.playing = playing;
     rig.loaded = loaded < 0 ? std::nullopt : std::optional<int>(loaded);
-    QVERIFY(rig.enable());
-    QVERIFY(rig.connectTwo());
-
-    // The final query shows that the request was handled, including when it has no answer.
-    rig.a->send(request + "P\r\n");
-    QTRY_COMPARE(rig.a->lines, expected);
-    QTRY_COMPARE(rig.b->lines, expected);
-    QCOMPARE(rig.calls, calls);
+    checkRequest(rig, request, expected, calls);
 }
 
 // While another page drives the devices a start or a load is answered with the error and does
@@ -285,12 +292,7 @@ void tst_RemotePlayServer::busyDevicesRefuseStartsAndLoads()
     Rig rig;
     rig.playing = playing;
     rig.busy = true;
-    QVERIFY(rig.enable());
-    QVERIFY(rig.connectTwo());
-    rig.a->send(request + "P\r\n");
-    QTRY_COMPARE(rig.a->lines, expected);
-    QTRY_COMPARE(rig.b->lines, expected);
-    QCOMPARE(rig.calls, calls);
+    checkRequest(rig, request, expected, calls);
 }
 
 void tst_RemotePlayServer::halfLinesStayWithTheirClient()
