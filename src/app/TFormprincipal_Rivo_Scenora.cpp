@@ -70,7 +70,7 @@ private:
 
 TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFolder,
                                                          QElapsedTimer clock, QWidget *parent)
-    : QMainWindow(parent), m_params(showFolder), m_clock(clock)
+    : QMainWindow(parent), m_params(showFolder), m_showFolder(showFolder), m_clock(clock)
 {
     setObjectName(QStringLiteral("Formprincipal_Rivo_Scenora"));
     setWindowTitle(QStringLiteral("Scenora"));
@@ -150,14 +150,49 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
         Prompts::instance().error(this, error);
     }
 
+    // The steps run the panels' start-up; the panels are made before step 0 (buildPanels).
+    m_stepActions[0] = [this] { m_configuration->InitDevices(); };
+    m_stepActions[1] = [this] { m_sequence->Setup(); };
+    m_stepActions[2] = [this] { m_play->Setup(); };
+    m_stepActions[3] = [this] { m_liveShow->Setup(); };
+    for (int step = 4; step <= 18; ++step)
+        m_stepActions[size_t(step)] = [this, step] { m_rivoMain->initStep(step - 4); };
+    for (int step = 19; step <= 21; ++step)
+        m_stepActions[size_t(step)] = [this, step] { m_rivoMain->initStage(step - 19); };
+    m_stepActions[22] = [this] {
+        m_about = new TAbout_Graphic_install(*m_configuration, &GetApplicationVersion,
+                                             windowTitle(), this);
+    };
+    for (int step = 23; step <= 32; ++step)
+        m_stepActions[size_t(step)] = [this, step] { m_dunaMain->InitSettingDuna(23, step); };
+    m_stepActions[34] = [this] { m_dunaMain->InitSame(); };
+    // The Duna-range panel closes last (the other panels' handlers go before it). A window
+    // closed before its panels were made has nothing of theirs to save.
+    closingHandlers.push_back([this] {
+        if (m_rivoMain)
+            m_rivoMain->closing();
+    });
+    closingHandlers.push_back([this] {
+        if (m_dunaMain)
+            m_dunaMain->closing();
+    });
+}
+
+// The panels are made while the splash waits for step 0, the largest of them worth tens of
+// milliseconds: made in the constructor they held the window back by as much. Whatever runs
+// first, the zero timer or a step, makes them.
+void TFormprincipal_Rivo_Scenora::buildPanels()
+{
+    if (m_configuration)
+        return;
     m_configuration = new TForm_Configuration(m_params, [this] { saveShowParams(); });
     m_play = new TForm_play(
         m_params, [this] { saveShowParams(); }, m_configuration);
     ConfigurationHooks &hooks = m_configuration->hooks();
     hooks.stopPlay = [this] { m_play->stopAndReset(); };
     hooks.refreshPlaySlot = [this](int slot) { m_play->RefreshRow(slot); };
-    m_rivoMain = new TRivo_main(*m_configuration, showFolder);
-    m_dunaMain = new TDuna_main(*m_configuration, showFolder);
+    m_rivoMain = new TRivo_main(*m_configuration, m_showFolder);
+    m_dunaMain = new TDuna_main(*m_configuration, m_showFolder);
     hooks.renameSelectors = [this](int slot, const QString &name) {
         m_play->renameSelector(slot, name);
         m_rivoMain->renameSelector(slot, name);
@@ -182,23 +217,11 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
         m_pageControl->setCurrentIndex(Settings);
         m_settingsPages->setCurrentIndex(0);
     };
-    for (int step = 4; step <= 18; ++step)
-        m_stepActions[size_t(step)] = [this, step] { m_rivoMain->initStep(step - 4); };
-    for (int step = 19; step <= 21; ++step)
-        m_stepActions[size_t(step)] = [this, step] { m_rivoMain->initStage(step - 19); };
-    closingHandlers.push_back([this] { m_rivoMain->closing(); });
-    for (int step = 23; step <= 32; ++step)
-        m_stepActions[size_t(step)] = [this, step] { m_dunaMain->InitSettingDuna(23, step); };
-    m_stepActions[34] = [this] { m_dunaMain->InitSame(); };
-    // The Duna-range panel closes last (the other panels' handlers go before it).
-    closingHandlers.push_back([this] { m_dunaMain->closing(); });
-    m_stepActions[0] = [this] { m_configuration->InitDevices(); };
     // The about window is refreshed whole when it opens: while closed it has nothing to follow.
     hooks.refreshAboutVersions = [this](int slot) {
         if (m_about && m_about->isVisible())
             m_about->refreshSlot(slot);
     };
-    m_stepActions[2] = [this] { m_play->Setup(); };
     m_sequence = new TForm_Sequence(
         m_configuration, m_params, [this] { saveShowParams(); }, m_play, this);
     m_sequence->hide(); // until its page is placed
@@ -209,7 +232,6 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
         return names;
     };
     m_sequence->DunaInputNames = [this] { return m_dunaMain->labels().inputLabelList(); };
-    m_stepActions[1] = [this] { m_sequence->Setup(); };
     m_play->runner().OnTakeReported = [this](int slot) { m_sequence->DeviceTakeChanged(slot); };
     // A remote start would fight whoever drives the devices now.
     m_play->commands().DevicesBusy = [this] {
@@ -219,12 +241,8 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     m_play->timeline()->RivoInputNames = m_sequence->RivoInputNames;
     m_play->timeline()->DunaInputNames = m_sequence->DunaInputNames;
     m_play->timeline()->IsExtendedRivo = [this](int slot) { return m_sequence->extendedRivo(slot); };
-    m_stepActions[22] = [this] {
-        m_about = new TAbout_Graphic_install(*m_configuration, &GetApplicationVersion,
-                                             windowTitle(), this);
-    };
     m_liveShow = new TLiveShowForm(
-        *m_configuration, m_params, [this] { saveShowParams(); }, showFolder, this);
+        *m_configuration, m_params, [this] { saveShowParams(); }, m_showFolder, this);
     m_liveShow->hide(); // until its page is placed
     m_liveShow->RivoInputNames = [this] {
         QStringList names;
@@ -233,7 +251,6 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
         return names;
     };
     m_liveShow->DunaInputNames = [this] { return m_dunaMain->labels().inputLabelList(); };
-    m_stepActions[3] = [this] { m_liveShow->Setup(); };
     // The live show's screens follow the slots (rebuilt) and their names (refreshed); while its
     // page is not shown a rebuild waits until it is (its activation refreshes the names).
     hooks.rebuildDeviceLists = [this, before = hooks.rebuildDeviceLists] {
@@ -293,6 +310,7 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     };
     m_rivoMain->setEmbeddedHosts(m_embedded->inputArea(), m_embedded->mainTab(),
                                  m_embedded->previewTab());
+    placePanels();
 }
 
 TFormprincipal_Rivo_Scenora::~TFormprincipal_Rivo_Scenora()
@@ -366,7 +384,7 @@ void TFormprincipal_Rivo_Scenora::placePage(Page page, QWidget *panel)
     panel->show();
 }
 
-void TFormprincipal_Rivo_Scenora::startUp()
+void TFormprincipal_Rivo_Scenora::placePanels()
 {
     placePage(Configuration, m_configuration);
     placePage(Sequence, m_sequence);
@@ -391,8 +409,13 @@ void TFormprincipal_Rivo_Scenora::startUp()
     dunaSheet->layout()->setContentsMargins(0, 0, 0, 0);
     dunaSheet->layout()->addWidget(m_dunaMain);
     m_dunaMain->menuBar()->hide();
+}
+
+void TFormprincipal_Rivo_Scenora::startUp()
+{
     m_progress->setMaximum(ProgressSteps);
     m_startupTimer.start();
+    QTimer::singleShot(0, this, &TFormprincipal_Rivo_Scenora::buildPanels);
 }
 
 void TFormprincipal_Rivo_Scenora::setStepAction(int step, std::function<void()> action)
@@ -417,6 +440,7 @@ void TFormprincipal_Rivo_Scenora::runStep()
     if (startupFinished())
         return;
     m_startupTimer.stop();
+    buildPanels();
     const int step = m_step;
     if (m_stepActions[size_t(step)])
         m_stepActions[size_t(step)]();

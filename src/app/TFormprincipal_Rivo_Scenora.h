@@ -51,7 +51,7 @@ public:
     // only logged, so a read-only show folder does not bury the operator in messages.
     void saveShowParams();
 
-    // Places the pages and starts the step timer.
+    // Starts the step timer; the panels are made and placed before step 0.
     void startUp();
     // One tick of the step timer: runs step StartupStep().
     void runStep();
@@ -106,6 +106,8 @@ protected:
 
 private:
     void buildSplash(QWidget *splash);
+    void buildPanels();
+    void placePanels();
     void placePage(Page page, QWidget *panel);
     void showAbout();
     void mergeMenus(const QList<QMenu *> &menus, bool merged);
@@ -118,6 +120,7 @@ private:
     void rebuildLiveShow();
 
     ShowParams m_params;
+    QString m_showFolder;
     QElapsedTimer m_clock;
     qint64 m_shownAfterMs = -1;
     bool m_saveReported = false;
