@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,9 +72,17 @@ public:
     using QApplication::QApplication;
     bool on = false;
     std::map<int, std::pair<qint64, qint64>> byType; // type -> (ns, count)
+    // Widgets painted, by class and name: (paints, pixels painted).
+    std::map<QString, std::pair<qint64, qint64>> painted;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        if (on && event->type() == QEvent::Paint) {
+            const QRect r = static_cast<QPaintEvent *>(event)->rect();
+            auto &slot = painted[QStringLiteral("%1 %2").arg(QLatin1String(receiver->metaObject()->className()), receiver->objectName())];
+            ++slot.first;
+            slot.second += qint64(r.width()) * r.height();
+        }
         if (!on || m_depth > 0)
             return QApplication::notify(receiver, event);
         const int type = int(event->type());
@@ -330,8 +339,19 @@ public:
                 std::printf(" type %d %.2f ms/%lld;", type, double(cost.first) / 1e6,
                             static_cast<long long>(cost.second));
         }
-        std::printf("\n");
+        std::vector<std::pair<QString, std::pair<qint64, qint64>>> paints(app.painted.begin(),
+                                                                          app.painted.end());
+        std::sort(paints.begin(), paints.end(), [](const auto &a, const auto &b) {
+            return a.second.second > b.second.second;
+        });
+        std::printf("\n    largest paints:");
+        for (size_t i = 0; i < std::min<size_t>(6, paints.size()); ++i)
+            std::printf(" %s %lld px/%lld;", qPrintable(paints[i].first),
+                        static_cast<long long>(paints[i].second.second),
+                        static_cast<long long>(paints[i].second.first));
+        std::printf(" (%zu widgets)\n", paints.size());
         app.byType.clear();
+        app.painted.clear();
     }
 
 private:

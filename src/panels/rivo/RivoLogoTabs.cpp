@@ -1253,27 +1253,39 @@ void RivoLogoTabs::applyModel(bool keepChoices)
         return;
     const bool softEdge = value(EDSEB) != 0;
     const bool optimized = value(LQTY) == 1;
-    for (int f = 3; f <= FrameCount; ++f)
-        setFrameEntriesAvailable(f, false, false);
+    // Every dump reports the registers this follows: each control is set straight to what the
+    // model asks and left alone when it already is, since hiding and showing again would lay
+    // out and repaint the whole panel at every dump.
+    const bool largeMemory = model == LargeMemoryModel;
+    for (int f = 3; f <= FrameCount; ++f) {
+        bool shown = false, enabled = false;
+        if (largeMemory && f <= 6) {
+            shown = true;
+            enabled = f == 3 ? !softEdge || optimized : f == 4 || optimized;
+        }
+        setFrameEntriesAvailable(f, shown, enabled);
+    }
     for (Tab &t : m_tabs) {
-        if (t.built && t.modes->count() > QualityTab) {
-            const QSignalBlocker block(t.modes);
+        if (!t.built || (t.modes->count() > QualityTab) == largeMemory)
+            continue;
+        const QSignalBlocker block(t.modes);
+        if (largeMemory) {
+            const int quality = t.modes->addTab(QualityCaption);
+            t.modes->setTabToolTip(quality, QStringLiteral("Mode must be in use."));
+        } else {
             t.modes->removeTab(QualityTab);
         }
     }
-    auto signalKindsShown = [this](bool shown) {
-        for (const auto &row : m_panel.m_perInput) {
-            if (row.reg != PRGBI)
-                continue;
-            for (QWidget *cell : row.cells) {
-                if (auto *combo = qobject_cast<QComboBox *>(cell)) {
-                    for (quint32 code : {12u, 13u}) // "HDTV SDI 2", "SDTV SDI 2"
-                        setItemAvailable(combo, T::signalKindItem(code).value_or(-1), shown, true);
-                }
+    for (const auto &row : m_panel.m_perInput) {
+        if (row.reg != PRGBI)
+            continue;
+        for (QWidget *cell : row.cells) {
+            if (auto *combo = qobject_cast<QComboBox *>(cell)) {
+                for (quint32 code : {12u, 13u}) // "HDTV SDI 2", "SDTV SDI 2"
+                    setItemAvailable(combo, T::signalKindItem(code).value_or(-1), largeMemory, true);
             }
         }
-    };
-    signalKindsShown(false);
+    }
     bool aboutRows = false;
     QAction *modeMenu = m_panel.m_modeMenu ? m_panel.m_modeMenu->menuAction() : nullptr;
     QAction *mixer = m_panel.action(QStringLiteral("Mixer1"));
@@ -1300,19 +1312,7 @@ void RivoLogoTabs::applyModel(bool keepChoices)
             modeMenu->setVisible(true);
         if (onEmbeddedAvailable)
             onEmbeddedAvailable(true);
-        setFrameEntriesAvailable(3, true, !softEdge || optimized);
-        setFrameEntriesAvailable(4, true, true);
-        setFrameEntriesAvailable(5, true, optimized);
-        setFrameEntriesAvailable(6, true, optimized);
-        signalKindsShown(true);
         aboutRows = true;
-        for (Tab &t : m_tabs) {
-            if (!t.built)
-                continue;
-            const QSignalBlocker block(t.modes);
-            const int quality = t.modes->addTab(QualityCaption);
-            t.modes->setTabToolTip(quality, QStringLiteral("Mode must be in use."));
-        }
         break;
     case 37:
     case 38:
@@ -1337,7 +1337,8 @@ void RivoLogoTabs::applyModel(bool keepChoices)
             }
         }
     }
-    m_panel.m_tabs->setTabText(0, QStringLiteral("Selected Rivo"));
+    if (m_panel.m_tabs->tabText(0) != QLatin1String("Selected Rivo"))
+        m_panel.m_tabs->setTabText(0, QStringLiteral("Selected Rivo"));
     applyNames();
     if (keepChoices)
         return;

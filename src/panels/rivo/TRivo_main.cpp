@@ -132,8 +132,9 @@ void TRivo_main::wireAggregator()
         const auto reg = Register(row);
         m_multi.onChange(reg).take(this, [this, reg](QObject *, int tag) {
             // Sixteen mixers dumping at once run the views once, not sixteen times.
-            if (m_everyReport[size_t(reg)] || (!m_multi.isEmpty() && tag == m_multi.tagAt(0)))
-                dispatch(reg);
+            const bool first = isFirstMixer(tag);
+            if (first || m_views.followsEveryReport(reg))
+                m_views.dispatch(reg, first);
         });
         m_multi.onSame(reg).take(this, [this](QObject *, int) { m_marks.setPending(); });
     }
@@ -145,8 +146,13 @@ void TRivo_main::wireAggregator()
     m_multi.OnConnected.take(this, refresh);
     m_multi.onChange(VERI).take(this, [this, refresh](QObject *sender, int tag) {
         refresh(sender, tag);
-        dispatch(VERI);
+        m_views.dispatch(VERI, isFirstMixer(tag));
     });
+}
+
+bool TRivo_main::isFirstMixer(int tag) const
+{
+    return !m_multi.isEmpty() && tag == m_multi.tagAt(0);
 }
 
 void TRivo_main::dispatch(Register reg)
@@ -161,8 +167,7 @@ void TRivo_main::bind(Register reg, std::function<void()> view)
 
 void TRivo_main::bindEveryReport(Register reg, std::function<void()> view)
 {
-    m_everyReport.set(size_t(reg));
-    m_views.bind(reg, std::move(view));
+    m_views.bindEveryReport(reg, std::move(view));
 }
 
 void TRivo_main::markSameOn(QWidget *widget, std::initializer_list<Register> regs, int channel)

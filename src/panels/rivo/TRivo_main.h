@@ -16,7 +16,6 @@
 #include <QWidget>
 
 #include <array>
-#include <bitset>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -213,6 +212,7 @@ private:
     // Register plumbing.
     void wireAggregator();
     void dispatch(Rivo::Register reg);
+    bool isFirstMixer(int tag) const; // the mixer whose values the controls show
     void markSameOn(QWidget *widget, std::initializer_list<Rivo::Register> regs, int channel = 0);
     void repaintSame();
     RegisterSlider *slider(const QString &caption, Rivo::Register reg, int maximum = 255);
@@ -268,7 +268,6 @@ private:
     QString m_folder;
     TMultiRivo m_multi;
     RegisterViews<Rivo::Count> m_views;
-    std::bitset<Rivo::Count> m_everyReport; // registers with a view of every mixer's reports
     SameMarks m_marks;
     QTimer m_timer1;
     QTimer m_switchRelease;
