@@ -400,9 +400,11 @@ QWidget *TMatrix_Rivo_main::buildAssignments()
     grid->addWidget(m_logoStatus, 2, 0, 1, InputCount);
     for (Register reg : {LPLOGO1P, LPLOGO2P, LDISPLAYP, LPTRANSP})
         m_panel.bind(reg, [this] { drawAssignments(); });
-    // The mixer panel applies the model on these first; the choices then follow it.
-    for (Register reg : {LEMPTY, DEV, LQTY, OPATM, EDSEB})
+    // The mixer panel applies the model on these first; the choices then follow it. The model
+    // comes from every mixer's DEV, so the choices follow every mixer's DEV too.
+    for (Register reg : {LEMPTY, LQTY, OPATM, EDSEB})
         m_panel.bind(reg, [this] { applyNames(); });
+    m_panel.bindEveryReport(DEV, [this] { applyNames(); });
     for (Register reg : {LSTATUSP, LMODEP})
         m_panel.bind(reg, [this] { enableAssignments(); });
     return box;
