@@ -57,6 +57,7 @@
 namespace {
 constexpr int Slots = 16;
 constexpr double TargetMs = 50.0;
+constexpr double FrameMs = 1000.0 / 60; // a stall shorter than a frame at 60 Hz goes unseen
 constexpr int SettleMs = 150; // heartbeat kept running after the dump, for late repaints
 constexpr int DumpTimeoutMs = 20000;
 
@@ -411,8 +412,9 @@ struct Totals
                     dumpMean, dumpMax, timeouts);
         if (prompted)
             std::printf("prompts asked during the run: %d\n", prompted);
-        std::printf("longest stall %.2f ms (target %.0f ms): %s\n", longest, TargetMs,
-                    longest < TargetMs && timeouts == 0 ? "met" : "NOT met");
+        std::printf("longest stall %.2f ms (target %.0f ms): %s; within one frame (%.1f ms): %s\n",
+                    longest, TargetMs, longest < TargetMs && timeouts == 0 ? "met" : "NOT met",
+                    FrameMs, longest < FrameMs ? "yes" : "no");
         std::printf("final values shown: %s\n", allShown ? "yes" : "no");
         return allShown ? 0 : 2;
     }
