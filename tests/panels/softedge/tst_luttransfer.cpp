@@ -196,7 +196,9 @@ void tst_LutTransfer::silentDeviceFailsAndTheOthersFinish()
 void tst_LutTransfer::cancelClosesTheLoading()
 {
     SimMixers mixers(2);
+    // Both take their time, so that the cancel finds both half way whatever the machine's load.
     mixers.device(1).setLatency(50);
+    mixers.device(2).setLatency(10);
     const SoftEdge::Lut lut = SoftEdge::buildLut(SoftEdge::sampleCurve({}, CurveType::Bezier), 100);
     LutTransfer transfer;
     QSignalSpy finished(&transfer, &LutTransfer::finished);
@@ -213,10 +215,11 @@ void tst_LutTransfer::cancelClosesTheLoading()
         QCOMPARE(mixers.sentTo(tag).last(), command(LUTCTRL, 0));
         QVERIFY(!mixers.driver(tag)->onChange(LUTDATA));
     }
-    // Late reports change nothing: the slow mixer's answers, up to the closing one, arrive
-    // without a further command going out.
+    // Late reports change nothing: the mixers' answers, up to the closing ones, arrive without
+    // a further command going out.
     const int sentBefore = int(mixers.sent.size());
     QTRY_COMPARE(mixers.driver(1)->value(LUTCTRL), 0u);
+    QTRY_COMPARE(mixers.driver(2)->value(LUTCTRL), 0u);
     QCOMPARE(int(mixers.sent.size()), sentBefore);
     QCOMPARE(finished.size(), 1);
 }
