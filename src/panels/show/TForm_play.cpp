@@ -692,14 +692,15 @@ WebRemoteState TForm_play::webState() const
     state.elapsed = m_runner->time() / 10.0;
     for (int i = 0; i < m_playlist.Count(); ++i)
         state.playlist.append(m_playlist.Items(i)->Name());
+    // Every slot with a connection, so a device that dropped out shows as such.
     for (int slot = 1; m_configuration && slot <= SlotCount; ++slot) {
-        if (!m_configuration->IsDeviceActive(slot))
+        const DeviceLink *link = m_configuration->usedDevice(slot);
+        if (!link || link->ConType() == CON_NONE)
             continue;
         const bool duna = m_configuration->DeviceType(slot) == TForm_Configuration::Duna;
-        const DeviceLink *link = duna ? static_cast<const DeviceLink *>(m_configuration->DunaDevice(slot))
-                                      : m_configuration->RivoDevice(slot);
-        state.devices.append({slot, slotName(slot), duna ? QStringLiteral("Duna") : QStringLiteral("Rivo"),
-                              link && link->Connected(), link && link->Ready()});
+        state.devices.append({slot, slotName(slot),
+                              duna ? QStringLiteral("Duna") : QStringLiteral("Rivo"),
+                              link->Connected(), link->Ready()});
     }
     return state;
 }
