@@ -78,6 +78,7 @@ protected:
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
                                 WebRemoteServer::SocketSendBuffer);
+        socket->setReadBufferSize(WebRemoteServer::ClientReadBuffer);
         addPendingConnection(socket);
     }
 

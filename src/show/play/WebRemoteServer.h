@@ -94,8 +94,13 @@ public:
     static constexpr int MaxConnections = 64;
     static constexpr qint64 MaxUnsentOutput = 256 * 1024;
     static constexpr int SocketSendBuffer = 64 * 1024;
+    // What a connection may hold of its input before the server takes it: a page request is a
+    // few hundred bytes, a WebSocket frame at most MaxFrameLength. A client that sends more
+    // than this at once is held back by the system instead of filling the program's memory.
+    static constexpr qint64 ClientReadBuffer = 128 * 1024;
     static constexpr qsizetype MaxMessageLength = 1024;
     static constexpr quint64 MaxFrameLength = 64 * 1024;
+    static_assert(ClientReadBuffer > qint64(MaxFrameLength));
     static constexpr int MaxWrongTokens = 5; // per address and minute
     // Addresses remembered for the wrong-token limit.
     static constexpr int MaxRememberedAddresses = 1024;

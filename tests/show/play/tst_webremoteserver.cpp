@@ -1,8 +1,10 @@
 #include "PlayPanelStandIn.h"
+#include "common/ResidentMemory.h"
 #include "show/ShowParams.h"
 #include "show/play/PlayCommands.h"
 #include "show/play/WebRemoteServer.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void wrongTokensRefused();
     void clientBound();
     void clientThatDoesNotReadIsDropped();
+    void hugeRequestIsHeldBack();
     void tokenAndSettings();
     void sameToken_data();
     void sameToken();
@@ -440,6 +443,35 @@ void tst_WebRemoteServer::clientThatDoesNotReadIsDropped()
     rig.server.notifyChanged();
     QVERIFY(reader.waitForMessages(sent + 1));
     QCOMPARE(reader.last(), (QJsonObject{{"playing", 1}}));
+}
+
+void tst_WebRemoteServer::hugeRequestIsHeldBack()
+{
+    Rig rig;
+    QVERIFY(rig.enable());
+    const long before = residentKiB();
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, rig.port());
+    QVERIFY(sender.waitForConnected(5000));
+    sender.write("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000000\r\n\r\n");
+    // Writes as fast as the server takes it, until it takes no more for a second.
+    const QByteArray chunk(64 * 1024, 'x');
+    const qint64 total = 64 * 1024 * 1024;
+    qint64 sent = 0;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    while (sent < total && sinceProgress.elapsed() < 1000) {
+        if (sender.bytesToWrite() < chunk.size()) {
+            sender.write(chunk);
+            sent += chunk.size();
+            sinceProgress.start();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QVERIFY2(sent < total, "the server took the whole request in");
+    QVERIFY(residentKiB() - before < 16 * 1024);
+    // Others are still served.
+    QCOMPARE(fetch(rig.port(), "/").status, 200);
 }
 
 void tst_WebRemoteServer::tokenAndSettings()
