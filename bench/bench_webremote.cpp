@@ -54,7 +54,8 @@ public:
                 if (text.startsWith(QLatin1String("{\"error\"")))
                     ++errors;
             });
-            socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2").arg(port).arg(token)));
+            socket->open(
+                QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2").arg(port).arg(token)));
             m_sockets.push_back(socket);
         }
         auto *commands = new QTimer(this);
@@ -138,7 +139,8 @@ int main(int argc, char **argv)
                                          token = server.token()] { tablets.open(port, token); });
     QElapsedTimer wait;
     wait.start();
-    while ((server.clientCount() < Clients || tablets.connected < Clients) && wait.elapsed() < 30000)
+    while ((server.clientCount() < Clients || tablets.connected < Clients) &&
+           wait.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (server.clientCount() < Clients) {
         std::fprintf(stderr, "bench_webremote: %d of %d clients connected\n", server.clientCount(),
@@ -170,8 +172,8 @@ int main(int argc, char **argv)
     const int stillConnected = server.clientCount();
     runner.detachDevices();
     runner.Unload();
-    QMetaObject::invokeMethod(&tablets, [&] { tablets.moveToThread(app.thread()); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &tablets, [&] { tablets.moveToThread(app.thread()); }, Qt::BlockingQueuedConnection);
     clientThread.quit();
     clientThread.wait();
 

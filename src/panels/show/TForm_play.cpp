@@ -712,7 +712,9 @@ void TForm_play::RemoteConfiguration()
     dialog.setOscPort(m_osc->port());
     dialog.setWebPort(m_web->port());
     dialog.setWebBind(m_web->bindAddress());
-    const auto webAddress = [this] { return m_web->token().isEmpty() ? QString() : m_web->pageAddress(); };
+    const auto webAddress = [this] {
+        return m_web->token().isEmpty() ? QString() : m_web->pageAddress();
+    };
     dialog.setWebAddress(webAddress());
     dialog.OnNewToken = [this, webAddress] {
         m_web->renewToken();

@@ -129,7 +129,8 @@ bool TRemoteSettingsDlg::ValidateInput()
     const QString webBind = m_eWebBind->text().trimmed();
     if (QHostAddress(webBind).isNull()) {
         Prompts::instance().error(
-            this, QStringLiteral("Bind Address must be an IP address, such as 127.0.0.1 or 0.0.0.0."));
+            this,
+            QStringLiteral("Bind Address must be an IP address, such as 127.0.0.1 or 0.0.0.0."));
         return false;
     }
     m_port = port;

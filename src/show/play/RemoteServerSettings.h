@@ -54,7 +54,6 @@ protected:
     void store(QLatin1StringView key, const QString &value);
 
 private:
-
     Keys m_keys;
     std::function<void()> m_save;
     quint16 m_port;

@@ -68,8 +68,7 @@ protected:
     void incomingConnection(qintptr descriptor) override
     {
         auto *socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(descriptor) ||
-            m_live >= WebRemoteServer::MaxConnections) {
+        if (!socket->setSocketDescriptor(descriptor) || m_live >= WebRemoteServer::MaxConnections) {
             delete socket;
             return;
         }
@@ -328,7 +327,8 @@ void WebRemoteServer::admit(std::unique_ptr<QWebSocket> owned)
         refuse(socket, QStringLiteral("too many clients"));
         return;
     }
-    const QString given = QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
+    const QString given =
+        QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
     Client client;
     if (!given.isEmpty()) {
         const QString from = socket->peerAddress().toString();
@@ -492,7 +492,8 @@ void WebRemoteServer::noteWrongToken(const QString &address)
     const qint64 now = m_clock.elapsed();
     if (m_attempts.size() >= std::size_t(MaxRememberedAddresses) && !m_attempts.count(address)) {
         // Forget the addresses whose minute is out, or else the one heard from longest ago.
-        std::erase_if(m_attempts, [now](const auto &e) { return now - e.second.windowStart >= Minute; });
+        std::erase_if(m_attempts,
+                      [now](const auto &e) { return now - e.second.windowStart >= Minute; });
         if (m_attempts.size() >= std::size_t(MaxRememberedAddresses)) {
             auto oldest = m_attempts.begin();
             for (auto it = m_attempts.begin(); it != m_attempts.end(); ++it) {

@@ -36,7 +36,7 @@ struct WebRemoteState
     // The loaded sequence's position in the playlist from 1, 0 when it is not in the playlist,
     // nothing when no sequence is loaded.
     std::optional<int> loaded;
-    QString sequence; // the loaded sequence's name
+    QString sequence;   // the loaded sequence's name
     double elapsed = 0; // seconds into the loaded sequence
     int duration = 0;   // seconds
     QStringList playlist;

@@ -382,7 +382,8 @@ void tst_TForm_play::remoteConfigurationSetsThePort()
     });
     p.action("Remote", "Configuration")->trigger();
     QCOMPARE(shownAddresses.size(), 2);
-    QCOMPARE(shownAddresses[0], p.form->webServer().pageAddress().replace(p.form->webServer().token(), token));
+    QCOMPARE(shownAddresses[0],
+             p.form->webServer().pageAddress().replace(p.form->webServer().token(), token));
     QVERIFY(shownAddresses[0].endsWith("/?token=" + token));
     QVERIFY(p.form->webServer().token() != token);
     QCOMPARE(shownAddresses[1], p.form->webServer().pageAddress());

@@ -44,7 +44,8 @@ public:
             url += QStringLiteral("?token=") + token;
         socket.open(QUrl(url));
         QSignalSpy connected(&socket, &QWebSocket::connected);
-        return connected.wait(5000) && QTest::qWaitFor([this] { return !messages.isEmpty(); }, 5000);
+        return connected.wait(5000) &&
+               QTest::qWaitFor([this] { return !messages.isEmpty(); }, 5000);
     }
     void send(const QByteArray &json) { socket.sendTextMessage(QString::fromUtf8(json)); }
     QJsonObject last() const { return messages.isEmpty() ? QJsonObject() : messages.back(); }
@@ -79,7 +80,8 @@ struct Rig : PlayPanelStandIn
             s.elapsed = elapsed;
             s.duration = 60;
             s.playlist = playlist;
-            s.devices.append({1, QStringLiteral("Stage left"), QStringLiteral("Rivo"), linkUp, linkUp});
+            s.devices.append(
+                {1, QStringLiteral("Stage left"), QStringLiteral("Rivo"), linkUp, linkUp});
             return s;
         };
         server.OnError = [](const QString &message) { QFAIL(qPrintable(message)); };
@@ -105,7 +107,8 @@ struct Page
 Page fetch(quint16 port, const QByteArray &path, const QByteArray &verb = "GET")
 {
     QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(path)));
+    QNetworkRequest request(
+        QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(path)));
     QNetworkReply *reply = network.sendCustomRequest(request, verb);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished() && !finished.wait(5000))
@@ -149,21 +152,24 @@ void tst_WebRemoteServer::pageServed_data()
     QTest::addColumn<QByteArray>("contains");
     QTest::newRow("page") << QByteArray("/") << QByteArray("GET") << 200
                           << QByteArray("text/html; charset=utf-8") << QByteArray("app.js");
-    QTest::newRow("page with token") << QByteArray("/?token=abc") << QByteArray("GET") << 200
-                                     << QByteArray("text/html; charset=utf-8") << QByteArray("app.js");
+    QTest::newRow("page with token")
+        << QByteArray("/?token=abc") << QByteArray("GET") << 200
+        << QByteArray("text/html; charset=utf-8") << QByteArray("app.js");
     QTest::newRow("script") << QByteArray("/app.js") << QByteArray("GET") << 200
-                            << QByteArray("text/javascript; charset=utf-8") << QByteArray("WebSocket");
+                            << QByteArray("text/javascript; charset=utf-8")
+                            << QByteArray("WebSocket");
     QTest::newRow("style") << QByteArray("/style.css") << QByteArray("GET") << 200
                            << QByteArray("text/css; charset=utf-8") << QByteArray("body");
-    QTest::newRow("post") << QByteArray("/") << QByteArray("POST") << 405 << QByteArray() << QByteArray();
-    QTest::newRow("resource name") << QByteArray("/index.html") << QByteArray("GET") << 404
-                                   << QByteArray() << QByteArray();
+    QTest::newRow("post") << QByteArray("/") << QByteArray("POST") << 405 << QByteArray()
+                          << QByteArray();
+    QTest::newRow("resource name")
+        << QByteArray("/index.html") << QByteArray("GET") << 404 << QByteArray() << QByteArray();
     QTest::newRow("parent folder") << QByteArray("/%2e%2e/%2e%2e/etc/passwd") << QByteArray("GET")
                                    << 404 << QByteArray() << QByteArray();
     QTest::newRow("resource path") << QByteArray("/:/webremote/app.js") << QByteArray("GET") << 404
                                    << QByteArray() << QByteArray();
-    QTest::newRow("socket path, plain") << QByteArray("/ws") << QByteArray("GET") << 404
-                                        << QByteArray() << QByteArray();
+    QTest::newRow("socket path, plain")
+        << QByteArray("/ws") << QByteArray("GET") << 404 << QByteArray() << QByteArray();
 }
 
 void tst_WebRemoteServer::pageServed()
@@ -250,30 +256,35 @@ void tst_WebRemoteServer::commands_data()
                                     << QByteArray(R"({"cmd":"play"})") << none << "no token";
     QTest::newRow("play, busy") << true << false << true << false << QByteArray(R"({"cmd":"play"})")
                                 << none << "devices busy";
-    QTest::newRow("play, nothing loaded") << true << false << false << true
-                                          << QByteArray(R"({"cmd":"play"})") << none << "nothing loaded";
+    QTest::newRow("play, nothing loaded")
+        << true << false << false << true << QByteArray(R"({"cmd":"play"})") << none
+        << "nothing loaded";
     QTest::newRow("stop") << true << true << false << false << QByteArray(R"({"cmd":"stop"})")
                           << QStringList{"stop"} << ok;
     QTest::newRow("stop, busy") << true << true << true << false << QByteArray(R"({"cmd":"stop"})")
                                 << QStringList{"stop"} << ok;
-    QTest::newRow("stop, no token") << false << true << false << false
-                                    << QByteArray(R"({"cmd":"stop"})") << none << "no token";
+    QTest::newRow("stop, no token")
+        << false << true << false << false << QByteArray(R"({"cmd":"stop"})") << none << "no token";
     QTest::newRow("load") << true << false << false << false
                           << QByteArray(R"({"cmd":"load","entry":3})")
                           << QStringList{"select 3", "load 3"} << ok;
-    QTest::newRow("load, no token") << false << false << false << false
-                                    << QByteArray(R"({"cmd":"load","entry":3})") << none << "no token";
+    QTest::newRow("load, no token")
+        << false << false << false << false << QByteArray(R"({"cmd":"load","entry":3})") << none
+        << "no token";
     QTest::newRow("load, busy") << true << false << true << false
-                                << QByteArray(R"({"cmd":"load","entry":3})") << none << "devices busy";
-    QTest::newRow("load while playing") << true << true << false << false
-                                        << QByteArray(R"({"cmd":"load","entry":3})") << none << "playing";
+                                << QByteArray(R"({"cmd":"load","entry":3})") << none
+                                << "devices busy";
+    QTest::newRow("load while playing")
+        << true << true << false << false << QByteArray(R"({"cmd":"load","entry":3})") << none
+        << "playing";
     for (const char *entry : {"0", "4", "2.5", "\"2\"", "null", "-1", "1e300"}) {
-        QTest::addRow("load %s", entry) << true << false << false << false
-                                        << QByteArray(R"({"cmd":"load","entry":)") + entry + '}'
-                                        << none << "no such entry";
+        QTest::addRow("load %s", entry)
+            << true << false << false << false
+            << QByteArray(R"({"cmd":"load","entry":)") + entry + '}' << none << "no such entry";
     }
-    QTest::newRow("load without entry") << true << false << false << false
-                                        << QByteArray(R"({"cmd":"load"})") << none << "no such entry";
+    QTest::newRow("load without entry")
+        << true << false << false << false << QByteArray(R"({"cmd":"load"})") << none
+        << "no such entry";
     QTest::newRow("unknown") << true << false << false << false << QByteArray(R"({"cmd":"eject"})")
                              << none << "unknown command";
 }
@@ -359,7 +370,8 @@ void tst_WebRemoteServer::wrongTokensRefused()
     // One log line for the whole run of refusals within the minute.
     QTest::ignoreMessage(QtWarningMsg, "Web remote: wrong token from 127.0.0.1");
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Web remote")));
-    const QString wrong = QString(rig.token()).replace(0, 1, rig.token().startsWith('A') ? "B" : "A");
+    const QString wrong =
+        QString(rig.token()).replace(0, 1, rig.token().startsWith('A') ? "B" : "A");
     for (int i = 0; i < WebRemoteServer::MaxWrongTokens; ++i) {
         Client client;
         QVERIFY(client.open(rig.port(), wrong));
