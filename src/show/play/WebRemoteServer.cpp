@@ -138,7 +138,8 @@ void MinuteLog::warn(const QString &text)
         m_window.start();
         m_logged = 0;
         if (m_left > 0) {
-            qWarning("%s (and %d more like it in the minute before)", qPrintable(text), m_left);
+            qWarning("%s (%d more left out of the log in the minute before)", qPrintable(text),
+                     m_left);
             m_left = 0;
             ++m_logged;
             return;
@@ -398,6 +399,7 @@ void WebRemoteServer::ignored(QWebSocket *socket, const QString &why)
 void WebRemoteServer::reply(QWebSocket *socket, const QJsonObject &object)
 {
     socket->sendTextMessage(QString::fromUtf8(compact(object)));
+    dropThoseBehind({socket});
 }
 
 void WebRemoteServer::receive(QWebSocket *socket, const QString &message)
@@ -405,6 +407,16 @@ void WebRemoteServer::receive(QWebSocket *socket, const QString &message)
     const auto found = m_clients.find(socket);
     if (found == m_clients.end())
         return;
+    Client &client = found->second;
+    const qint64 now = m_clock.elapsed();
+    if (now - client.secondStart >= 1000) {
+        client.secondStart = now;
+        client.messages = 0;
+    }
+    if (++client.messages > MaxMessagesPerSecond) {
+        ignored(socket, QStringLiteral("a message beyond %1 a second").arg(MaxMessagesPerSecond));
+        return;
+    }
     if (message.size() > MaxMessageLength) {
         ignored(socket, QStringLiteral("a message of %1 characters").arg(message.size()));
         return;
@@ -415,7 +427,7 @@ void WebRemoteServer::receive(QWebSocket *socket, const QString &message)
         ignored(socket, QStringLiteral("a message that is not a command"));
         return;
     }
-    if (!found->second.control) {
+    if (!client.control) {
         reply(socket, errorObject(QStringLiteral("no token")));
         return;
     }
@@ -467,13 +479,19 @@ void WebRemoteServer::notifyChanged()
 void WebRemoteServer::sendToAll(const QByteArray &text)
 {
     const QString message = QString::fromUtf8(text);
-    std::vector<QWebSocket *> behind;
+    std::vector<QWebSocket *> sockets;
     for (const auto &entry : m_clients) {
         entry.first->sendTextMessage(message);
-        if (entry.first->bytesToWrite() > MaxUnsentOutput)
-            behind.push_back(entry.first);
+        sockets.push_back(entry.first);
     }
-    for (QWebSocket *socket : behind) {
+    dropThoseBehind(sockets);
+}
+
+void WebRemoteServer::dropThoseBehind(const std::vector<QWebSocket *> &sockets)
+{
+    for (QWebSocket *socket : sockets) {
+        if (m_clients.count(socket) == 0 || socket->bytesToWrite() <= MaxUnsentOutput)
+            continue;
         qWarning("Web remote: dropped %s, which does not read what it is sent",
                  qPrintable(socket->peerAddress().toString()));
         dropClient(socket);

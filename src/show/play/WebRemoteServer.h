@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class PlayCommands;
 class QTimer;
@@ -82,8 +83,9 @@ private:
 // Bounds: at most MaxClients WebSockets (a newcomer beyond them is told and closed) and
 // MaxConnections connections of any kind; a client holding more than MaxUnsentOutput bytes not
 // taken by the network is dropped; a message longer than MaxMessageLength, or not one of the
-// commands above, is ignored with a log line (at most a few a minute; a frame beyond
-// MaxFrameLength closes the connection, as the WebSocket library does).
+// commands above, or beyond MaxMessagesPerSecond from one client, is ignored with a log line (at
+// most a few a minute; a frame beyond MaxFrameLength closes the connection, as the WebSocket
+// library does). So no client can make memory grow or hold the event loop up for long.
 class WebRemoteServer : public QObject, public RemoteServerSettings
 {
     Q_OBJECT
@@ -96,10 +98,13 @@ public:
     static constexpr int SocketSendBuffer = 64 * 1024;
     // What a connection may hold of its input before the server takes it: a page request is a
     // few hundred bytes, a WebSocket frame at most MaxFrameLength. A client that sends more
-    // than this at once is held back by the system instead of filling the program's memory.
-    static constexpr qint64 ClientReadBuffer = 128 * 1024;
+    // than this at once is held back by the system instead of filling the program's memory, and
+    // what one turn of the event loop takes from one client stays small.
+    static constexpr qint64 ClientReadBuffer = 16 * 1024;
     static constexpr qsizetype MaxMessageLength = 1024;
-    static constexpr quint64 MaxFrameLength = 64 * 1024;
+    static constexpr quint64 MaxFrameLength = 4 * 1024;
+    // A person taps a few times a second; a script gets the same allowance.
+    static constexpr int MaxMessagesPerSecond = 20;
     static_assert(ClientReadBuffer > qint64(MaxFrameLength));
     static constexpr int MaxWrongTokens = 5; // per address and minute
     // Addresses remembered for the wrong-token limit.
@@ -155,6 +160,8 @@ private:
     struct Client
     {
         bool control = false;
+        qint64 secondStart = 0; // ms on m_clock
+        int messages = 0;       // within the second from secondStart
     };
     struct Attempts
     {
@@ -174,6 +181,8 @@ private:
     void ignored(QWebSocket *socket, const QString &why);
     void reply(QWebSocket *socket, const QJsonObject &object);
     void sendToAll(const QByteArray &text);
+    // Drops those of `sockets` that hold more than MaxUnsentOutput bytes not yet sent.
+    void dropThoseBehind(const std::vector<QWebSocket *> &sockets);
     // Counts a wrong token from `address`; true while the address is within its allowance.
     bool allowTokenFrom(const QString &address) const;
     void noteWrongToken(const QString &address);

@@ -134,6 +134,7 @@ private Q_SLOTS:
     void commands();
     void badMessagesIgnored_data();
     void badMessagesIgnored();
+    void messagesBeyondTheRateIgnored();
     void wrongTokensRefused();
     void clientBound();
     void clientThatDoesNotReadIsDropped();
@@ -360,6 +361,26 @@ void tst_WebRemoteServer::badMessagesIgnored()
     QCOMPARE(client.last(), (QJsonObject{{"error", "unknown command"}}));
     QCOMPARE(client.messages.size(), 2);
     QVERIFY(rig.calls.isEmpty());
+    QCOMPARE(rig.server.clientCount(), 1);
+}
+
+void tst_WebRemoteServer::messagesBeyondTheRateIgnored()
+{
+    Rig rig;
+    QVERIFY(rig.enable());
+    Client client;
+    QVERIFY(client.open(rig.port(), rig.token()));
+    const int beyond = 5;
+    for (int i = 0; i < beyond; ++i)
+        QTest::ignoreMessage(QtWarningMsg, IgnoredLine);
+    const auto answers = [&client] { return client.messages.size() - 1; };
+    for (int i = 0; i < WebRemoteServer::MaxMessagesPerSecond + beyond; ++i)
+        client.send(R"({"cmd":"probe"})");
+    QTRY_COMPARE(answers(), WebRemoteServer::MaxMessagesPerSecond);
+    // The allowance comes back with the next second: a probe sent now and then gets through.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (client.send(R"({"cmd":"probe"})"), answers() > WebRemoteServer::MaxMessagesPerSecond),
+        5000);
     QCOMPARE(rig.server.clientCount(), 1);
 }
 
