@@ -371,12 +371,18 @@ void WebRemoteServer::admit(std::unique_ptr<QWebSocket> owned)
 
 void WebRemoteServer::refuse(QWebSocket *socket, const QString &reason)
 {
-    // Told why, then closed; the socket goes once the close is through, or after a while.
+    // Told why and closed, without waiting for the client's answer to the close: nothing it
+    // says matters any more, and a refused client can hold nothing here. The closing waits for
+    // the next turn of the event loop, as the library still works on the socket after it has
+    // handed it over.
     socket->setParent(this);
     socket->sendTextMessage(QString::fromUtf8(compact(errorObject(reason))));
-    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(5000, socket, &QObject::deleteLater);
-    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason);
+    QTimer::singleShot(0, socket, [socket, reason] {
+        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason);
+        socket->flush();
+        socket->abort();
+        socket->deleteLater();
+    });
 }
 
 void WebRemoteServer::dropClient(QWebSocket *socket)

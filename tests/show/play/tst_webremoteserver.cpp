@@ -390,7 +390,8 @@ void tst_WebRemoteServer::wrongTokensRefused()
     QVERIFY(rig.enable());
     // One log line for the whole run of refusals within the minute.
     QTest::ignoreMessage(QtWarningMsg, "Web remote: wrong token from 127.0.0.1");
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("Web remote")));
+    // Nothing else is logged: the refused sockets are closed cleanly.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Web remote|QIODevice")));
     const QString wrong =
         QString(rig.token()).replace(0, 1, rig.token().startsWith('A') ? "B" : "A");
     for (int i = 0; i < WebRemoteServer::MaxWrongTokens; ++i) {
