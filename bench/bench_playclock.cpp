@@ -11,15 +11,7 @@
 // SECONDS defaults to 60 (600 for the ten-minute figure). --stall-ms blocks the event loop for
 // N ms once, S seconds after Play (default: half way), as a busy disk or a swapped-out process
 // would; the lateness of the ticks after the stall is then printed on its own.
-#include "devices/duna/TDuna_d.h"
-#include "devices/rivo/TRivo_d.h"
-#include "devsim/DunaDevice.h"
-#include "devsim/RivoDevice.h"
-#include "devsim/TcpEndpoint.h"
-#include "show/EffectTables.h"
-#include "show/TEffect.h"
-#include "show/TSequence.h"
-#include "show/play/SequenceRunner.h"
+#include "PlayClockRig.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,36 +23,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
-constexpr int Slots = 16;
-constexpr int RivoSlots = 8;
-constexpr qint64 TickNs = qint64(SequenceRunner::TickMs) * 1'000'000;
-
-// A cut or a fade on every slot every few seconds, alternating inputs.
-void fill(TSequence &sequence, int seconds)
-{
-    sequence.setName(QStringLiteral("Clock"));
-    sequence.setDuration(seconds + 10);
-    for (int slot = 1; slot <= Slots; ++slot) {
-        const bool duna = slot > RivoSlots;
-        int n = 0;
-        for (int t = slot; t < seconds * 10; t += 37 + slot, ++n) {
-            auto *e = new TEffect;
-            e->setName(QStringLiteral("fx"));
-            e->setDevice(slot);
-            e->setDeviceType(duna ? 1 : 0);
-            e->setEffectKind(n % 2 ? Effects::Fading : Effects::Cut);
-            e->setPreviewChannel(1 + n % 4);
-            e->setStartTime(t);
-            e->setDuration(10);
-            sequence.Effects().Add(e);
-        }
-    }
-}
+using namespace PlayClockRig;
 
 struct Options
 {
@@ -86,25 +53,6 @@ bool parse(int argc, char **argv, Options &o)
         o.stallAt = o.seconds / 2.0;
     return o.stallMs == 0 || o.stallAt < o.seconds;
 }
-
-struct Figures
-{
-    double p50 = 0, p99 = 0, max = 0;
-};
-
-Figures figuresOf(std::vector<double> values)
-{
-    Figures f;
-    if (values.empty())
-        return f;
-    for (double &v : values)
-        v = std::abs(v);
-    std::sort(values.begin(), values.end());
-    f.p50 = values[values.size() / 2];
-    f.p99 = values[std::min(values.size() - 1, size_t(double(values.size()) * 0.99))];
-    f.max = values.back();
-    return f;
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -118,80 +66,15 @@ int main(int argc, char **argv)
     }
     const int seconds = opt.seconds;
 
-    std::vector<std::unique_ptr<devsim::SimDevice>> devices;
-    std::vector<std::unique_ptr<devsim::TcpEndpoint>> endpoints;
-    std::vector<std::unique_ptr<TRivo_d>> rivo(Slots + 1);
-    std::vector<std::unique_ptr<TDuna_d>> duna(Slots + 1);
-    for (int slot = 1; slot <= Slots; ++slot) {
-        const bool isDuna = slot > RivoSlots;
-        if (isDuna)
-            devices.push_back(std::make_unique<devsim::DunaDevice>());
-        else
-            devices.push_back(std::make_unique<devsim::RivoDevice>());
-        endpoints.push_back(std::make_unique<devsim::TcpEndpoint>(devices.back().get()));
-        QString error;
-        if (!endpoints.back()->open(&error)) {
-            std::fprintf(stderr, "bench_playclock: %s\n", qPrintable(error));
-            return 1;
-        }
-        DeviceLink *link = nullptr;
-        if (isDuna) {
-            duna[size_t(slot)] = std::make_unique<TDuna_d>();
-            link = duna[size_t(slot)].get();
-        } else {
-            rivo[size_t(slot)] = std::make_unique<TRivo_d>();
-            link = rivo[size_t(slot)].get();
-        }
-        link->setTag(slot);
-        link->setIpRemoteAddress(QStringLiteral("127.0.0.1"));
-        link->setIpRemotePort(endpoints.back()->port());
-        link->setConType(CON_TCP);
-    }
-    // Every link identified and its dump taken, on the real clock.
-    QElapsedTimer wait;
-    wait.start();
-    auto allReady = [&] {
-        for (int slot = 1; slot <= Slots; ++slot) {
-            const DeviceLink *l = slot > RivoSlots
-                                      ? static_cast<DeviceLink *>(duna[size_t(slot)].get())
-                                      : rivo[size_t(slot)].get();
-            if (!l->Ready())
-                return false;
-        }
-        return true;
-    };
-    while (!allReady() && wait.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!allReady()) {
-        std::fprintf(stderr, "bench_playclock: the simulated devices did not all get ready\n");
+    Show show;
+    if (!show.open("bench_playclock", seconds))
         return 1;
-    }
-
-    SequenceRunner::Slots slotsOf;
-    slotsOf.rivo = [&](int s) { return rivo[size_t(s)].get(); };
-    slotsOf.duna = [&](int s) { return duna[size_t(s)].get(); };
-    slotsOf.deviceType = [](int s) { return s > RivoSlots ? 1 : 0; };
-    slotsOf.isActive = [](int) { return true; };
-    SequenceRunner runner(slotsOf);
-    TSequence sequence;
-    fill(sequence, seconds);
-    runner.attachDevices();
-    runner.Load(&sequence);
-    QElapsedTimer clock;
-    clock.start();
-    runner.resetForPlay();
-
-    // One time stamp per tick. The runner's own handler of the timer runs first (it connected
-    // first), so the ticks it ran in this firing are counted by then.
-    std::vector<qint64> tickNs;
-    tickNs.reserve(size_t(seconds) * 10 + 16);
+    SequenceRunner &runner = *show.runner;
+    TickTimes ticks;
+    ticks.reset(runner, &app, seconds);
+    const std::vector<qint64> &tickNs = ticks.ns;
+    const QElapsedTimer &clock = ticks.clock;
     int advanced = 0;
-    qint64 counted = runner.ticksRun();
-    QObject::connect(&runner.timer(), &QTimer::timeout, &app, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        for (; counted < runner.ticksRun(); ++counted)
-            tickNs.push_back(now);
-    });
     runner.OnTimeChanged = [&](int) { ++advanced; };
     qint64 stallBegin = -1;
     qint64 stallEnd = -1;
@@ -212,18 +95,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_playclock: no ticks\n");
         return 1;
     }
-    // No tick runs between the reset and Play: the first one is due a period after the reset.
-    std::vector<double> lateMs;
-    for (size_t k = 0; k < tickNs.size(); ++k)
-        lateMs.push_back(double(tickNs[k] - qint64(k + 1) * TickNs) / 1e6);
+    const std::vector<double> lateMs = ticks.latenessMs();
     const Figures all = figuresOf(lateMs);
     const double finalDrift = lateMs.back();
 
     std::printf("play clock over %d s, 16 simulated devices (8 Rivo, 8 Duna) over TCP\n", seconds);
-    qint64 commands = 0;
-    for (const auto &d : devices)
-        commands += d->receivedCount();
-    std::printf("  commands the devices received: %lld\n", static_cast<long long>(commands));
+    std::printf("  commands the devices received: %lld\n",
+                static_cast<long long>(show.devices.receivedCount()));
     std::printf("  ticks: %zu (clock advanced on %d, held on %zu)\n", tickNs.size(), advanced,
                 tickNs.size() - size_t(advanced));
     std::printf("  tick lateness |actual - ideal|: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",

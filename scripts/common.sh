@@ -11,9 +11,10 @@ export CCACHE_NOHASHDIR=true
 # Debian packages the build, the tests and the run need.
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-serialport-dev libgl-dev
+    qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev
     libbenchmark-dev liblo-dev file dpkg-dev
     xvfb xauth
+    chromium
     clang libclang-rt-14-dev
 )
 

@@ -59,6 +59,11 @@ int ShowParams::OscRemotePort() const
     return portValue(QStringLiteral("OSC Remote Port"), DefaultOscRemotePort);
 }
 
+int ShowParams::WebRemotePort() const
+{
+    return portValue(QStringLiteral("Web Remote Port"), DefaultWebRemotePort);
+}
+
 QString ShowParams::SlotKey(const char *key, int slot)
 {
     return QLatin1String(key) + QString::number(slot);

@@ -16,6 +16,7 @@ public:
     static constexpr const char *VersionTag = "Tzoba_1_0";
     static constexpr int DefaultPlayRemotePort = 15000;
     static constexpr int DefaultOscRemotePort = 9000;
+    static constexpr int DefaultWebRemotePort = 8080;
     static constexpr int SlotCount = 16;
 
     // `folder` is the show folder the file lives in.
@@ -67,6 +68,12 @@ public:
         return GetShowParam(QStringLiteral("OSC Enable Remote")) == u"1";
     }
     int OscRemotePort() const;
+    // The web remote, likewise: only "1" enables it; its TCP port, 8080 by default.
+    bool WebEnableRemote() const
+    {
+        return GetShowParam(QStringLiteral("Web Enable Remote")) == u"1";
+    }
+    int WebRemotePort() const;
 
     // Per slot 1..16 (keys end in the slot number without a blank).
     static QString SlotKey(const char *key, int slot);

@@ -53,6 +53,7 @@ TForm_play::TForm_play(ShowParams &params, std::function<void()> saveParams,
     m_runner = std::make_unique<SequenceRunner>(slots, &m_playlist);
     m_server = std::make_unique<RemotePlayServer>(m_params, m_commands, m_saveParams);
     m_osc = std::make_unique<OscPlayServer>(m_params, m_commands, m_saveParams);
+    m_web = std::make_unique<WebRemoteServer>(m_params, m_commands, m_saveParams);
     m_playlist.OnError = [this](const QString &text) { error(text); };
 
     buildUi();
@@ -77,6 +78,8 @@ TForm_play::~TForm_play()
     m_runner->detachDevices();
     m_server->OnError = nullptr;
     m_osc->OnError = nullptr;
+    m_web->OnError = nullptr;
+    m_web->State = nullptr;
     m_playlist.OnError = nullptr;
 }
 
@@ -266,6 +269,10 @@ void TForm_play::buildMenus()
     m_oscEnabled->setObjectName(QStringLiteral("OscEnabled"));
     m_oscEnabled->setCheckable(true);
     connect(m_oscEnabled, &QAction::toggled, this, &TForm_play::SetOscEnabled);
+    m_webEnabled = m_remoteMenu->addAction(QStringLiteral("Web Remote Enabled"));
+    m_webEnabled->setObjectName(QStringLiteral("WebEnabled"));
+    m_webEnabled->setCheckable(true);
+    connect(m_webEnabled, &QAction::toggled, this, &TForm_play::SetWebEnabled);
     m_remoteMenu->addSeparator();
     m_remoteMenu->addAction(QStringLiteral("Configuration"), this,
                             &TForm_play::RemoteConfiguration);
@@ -319,6 +326,8 @@ void TForm_play::wireServer()
     m_osc->OnError = [this](const QString &message) {
         error(QStringLiteral("OSC remote: ") + message);
     };
+    m_web->OnError = [this](const QString &message) { error(message); };
+    m_web->State = [this] { return webState(); };
 }
 
 // --- what the player group shows -------------------------------------------------------------
@@ -355,6 +364,7 @@ void TForm_play::showPlayState()
         m_server->notifyPlay(playing);
         m_osc->notifyPlay(playing);
     }
+    m_web->notifyChanged();
 }
 
 void TForm_play::showTime(int time)
@@ -475,6 +485,7 @@ void TForm_play::renameSelector(int n, const QString &name)
     m_rows[size_t(n)]->setName(name);
     if (m_timeline)
         m_timeline->update();
+    m_web->notifyChanged();
 }
 
 // --- set-up and playlist ---------------------------------------------------------------------
@@ -483,6 +494,7 @@ void TForm_play::Setup()
 {
     m_server->applyStoredSettings();
     m_osc->applyStoredSettings();
+    m_web->applyStoredSettings();
     updateRemoteMenu();
     m_runner->Unload();
     m_playlist.Clear();
@@ -497,6 +509,7 @@ void TForm_play::refreshPlayList()
 {
     const int loaded = m_runner->sequence() ? m_runner->loadedPosition() : -1;
     m_list->setLines(m_playlist.Lines(), loaded);
+    m_web->notifyChanged();
 }
 
 void TForm_play::sequenceSaved(const TSequence &saved)
@@ -656,6 +669,40 @@ void TForm_play::updateRemoteMenu()
     (m_server->isEnabled() ? m_remoteEnabled : m_remoteDisabled)->setChecked(true);
     const QSignalBlocker block(m_oscEnabled);
     m_oscEnabled->setChecked(m_osc->isEnabled());
+    const QSignalBlocker blockWeb(m_webEnabled);
+    m_webEnabled->setChecked(m_web->isEnabled());
+}
+
+void TForm_play::SetWebEnabled(bool enabled)
+{
+    if (enabled != m_web->isEnabled())
+        m_web->setEnabled(enabled);
+    updateRemoteMenu();
+}
+
+WebRemoteState TForm_play::webState() const
+{
+    WebRemoteState state;
+    state.playing = m_runner->playing();
+    state.loaded = m_commands.loaded();
+    if (const TSequence *seq = m_runner->sequence()) {
+        state.sequence = seq->Name();
+        state.duration = seq->Duration();
+    }
+    state.elapsed = m_runner->time() / 10.0;
+    for (int i = 0; i < m_playlist.Count(); ++i)
+        state.playlist.append(m_playlist.Items(i)->Name());
+    // Every slot with a connection, so a device that dropped out shows as such.
+    for (int slot = 1; m_configuration && slot <= SlotCount; ++slot) {
+        const DeviceLink *link = m_configuration->usedDevice(slot);
+        if (!link || link->ConType() == CON_NONE)
+            continue;
+        const bool duna = m_configuration->DeviceType(slot) == TForm_Configuration::Duna;
+        state.devices.append({slot, slotName(slot),
+                              duna ? QStringLiteral("Duna") : QStringLiteral("Rivo"),
+                              link->Connected(), link->Ready()});
+    }
+    return state;
 }
 
 void TForm_play::RemoteConfiguration()
@@ -663,8 +710,23 @@ void TForm_play::RemoteConfiguration()
     TRemoteSettingsDlg dialog(this);
     dialog.setPort(m_server->port());
     dialog.setOscPort(m_osc->port());
+    dialog.setWebPort(m_web->port());
+    dialog.setWebBind(m_web->bindAddress());
+    const auto webAddress = [this] {
+        return m_web->token().isEmpty() ? QString() : m_web->pageAddress();
+    };
+    dialog.setWebAddress(webAddress());
+    dialog.OnNewToken = [this, webAddress] {
+        m_web->renewToken();
+        return webAddress();
+    };
     if (Prompts::instance().exec(&dialog) != QDialog::Accepted || !dialog.Accepted())
         return;
     m_server->setPort(quint16(dialog.Port()));
     m_osc->setPort(quint16(dialog.OscPort()));
+    // The web clients stay connected unless their server's address changes.
+    if (dialog.WebPort() != m_web->port())
+        m_web->setPort(quint16(dialog.WebPort()));
+    if (dialog.WebBind() != m_web->bindAddress())
+        m_web->setBindAddress(dialog.WebBind());
 }

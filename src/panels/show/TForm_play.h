@@ -6,6 +6,7 @@
 #include "show/play/RemotePlayServer.h"
 #include "show/play/SequencePlayer.h"
 #include "show/play/SequenceRunner.h"
+#include "show/play/WebRemoteServer.h"
 
 #include <QList>
 #include <QWidget>
@@ -69,6 +70,7 @@ public:
     SequenceRunner &runner() { return *m_runner; }
     RemotePlayServer &server() { return *m_server; }
     OscPlayServer &oscServer() { return *m_osc; }
+    WebRemoteServer &webServer() { return *m_web; }
     PlayCommands &commands() { return m_commands; }
     TPlaylist &playlist() { return m_playlist; }
     // After the playlist was changed from outside.
@@ -95,6 +97,7 @@ public:
     void SavePlayListAs();
     void SetRemoteEnabled(bool enabled);
     void SetOscEnabled(bool enabled);
+    void SetWebEnabled(bool enabled);
     void RemoteConfiguration();
 
 private:
@@ -107,6 +110,7 @@ private:
     void showTime(int time);
     void updateHoldings();
     void updateRemoteMenu();
+    WebRemoteState webState() const;
     void error(const QString &text);
     QString inputName(int slot, int input) const;
     QString slotName(int slot) const;
@@ -117,10 +121,11 @@ private:
     TForm_Configuration *m_configuration;
     TPlaylist m_playlist;
     std::unique_ptr<SequenceRunner> m_runner;
-    // What both remotes ask of the page, whichever way a request arrives.
+    // What the remotes ask of the page, whichever way a request arrives.
     PlayCommands m_commands;
     std::unique_ptr<RemotePlayServer> m_server;
     std::unique_ptr<OscPlayServer> m_osc;
+    std::unique_ptr<WebRemoteServer> m_web;
     bool m_notifiedPlaying = false;
     bool m_forcePlayNotify = false;
     bool m_showingTime = false;
@@ -131,6 +136,7 @@ private:
     QAction *m_remoteEnabled = nullptr;
     QAction *m_remoteDisabled = nullptr;
     QAction *m_oscEnabled = nullptr;
+    QAction *m_webEnabled = nullptr;
 
     QLineEdit *m_ePlaySeq = nullptr;
     QLineEdit *m_ePlayDur = nullptr;

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,9 +27,35 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
     m_eOscSrvPort = new QLineEdit(QString::number(m_oscPort), oscGroup);
     m_eOscSrvPort->setObjectName(QStringLiteral("EOscSrvPort"));
     oscForm->addRow(QStringLiteral("OSC Port :"), m_eOscSrvPort);
-    // The two port edits line up although their captions differ in length.
-    QWidget *labels[] = {form->labelForField(m_eTcpSrvPort), oscForm->labelForField(m_eOscSrvPort)};
-    const int labelWidth = qMax(labels[0]->sizeHint().width(), labels[1]->sizeHint().width());
+    auto *webGroup = new QGroupBox(QStringLiteral("Web Server"), this);
+    auto *webForm = new QFormLayout(webGroup);
+    m_eWebSrvPort = new QLineEdit(QString::number(m_webPort), webGroup);
+    m_eWebSrvPort->setObjectName(QStringLiteral("EWebSrvPort"));
+    webForm->addRow(QStringLiteral("Web Port :"), m_eWebSrvPort);
+    m_eWebBind = new QLineEdit(m_webBind, webGroup);
+    m_eWebBind->setObjectName(QStringLiteral("EWebBind"));
+    m_eWebBind->setToolTip(QStringLiteral("127.0.0.1: this computer only; 0.0.0.0: every network"));
+    webForm->addRow(QStringLiteral("Bind Address :"), m_eWebBind);
+    m_eWebAddress = new QLineEdit(webGroup);
+    m_eWebAddress->setObjectName(QStringLiteral("EWebAddress"));
+    m_eWebAddress->setReadOnly(true);
+    m_eWebAddress->setMinimumWidth(m_eWebAddress->fontMetrics().averageCharWidth() * 64);
+    webForm->addRow(QStringLiteral("Page Address :"), m_eWebAddress);
+    auto *newToken = new QPushButton(QStringLiteral("New Token"), webGroup);
+    newToken->setObjectName(QStringLiteral("BNewToken"));
+    connect(newToken, &QPushButton::clicked, this, [this] {
+        if (OnNewToken)
+            setWebAddress(OnNewToken());
+    });
+    webForm->addRow(QString(), newToken);
+
+    // The edits line up although their captions differ in length.
+    QWidget *labels[] = {form->labelForField(m_eTcpSrvPort), oscForm->labelForField(m_eOscSrvPort),
+                         webForm->labelForField(m_eWebSrvPort), webForm->labelForField(m_eWebBind),
+                         webForm->labelForField(m_eWebAddress)};
+    int labelWidth = 0;
+    for (QWidget *label : labels)
+        labelWidth = qMax(labelWidth, label->sizeHint().width());
     for (QWidget *label : labels)
         label->setMinimumWidth(labelWidth);
 
@@ -38,6 +65,7 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(oscGroup);
+    layout->addWidget(webGroup);
     layout->addStretch();
     layout->addLayout(buttons);
 }
@@ -52,6 +80,25 @@ void TRemoteSettingsDlg::setOscPort(int port)
 {
     m_oscPort = port;
     m_eOscSrvPort->setText(QString::number(port));
+}
+
+void TRemoteSettingsDlg::setWebPort(int port)
+{
+    m_webPort = port;
+    m_eWebSrvPort->setText(QString::number(port));
+}
+
+void TRemoteSettingsDlg::setWebBind(const QString &address)
+{
+    m_webBind = address;
+    m_eWebBind->setText(address);
+}
+
+void TRemoteSettingsDlg::setWebAddress(const QString &address)
+{
+    m_eWebAddress->setText(address.isEmpty()
+                               ? QStringLiteral("(made when the web remote is first enabled)")
+                               : address);
 }
 
 bool TRemoteSettingsDlg::ValidateInput()
@@ -73,8 +120,23 @@ bool TRemoteSettingsDlg::ValidateInput()
             this, QStringLiteral("OSC Port must be an integer between 0 and 65535."));
         return false;
     }
+    const int webPort = portIn(m_eWebSrvPort);
+    if (webPort < 0) {
+        Prompts::instance().error(
+            this, QStringLiteral("Web Port must be an integer between 0 and 65535."));
+        return false;
+    }
+    const QString webBind = m_eWebBind->text().trimmed();
+    if (QHostAddress(webBind).isNull()) {
+        Prompts::instance().error(
+            this,
+            QStringLiteral("Bind Address must be an IP address, such as 127.0.0.1 or 0.0.0.0."));
+        return false;
+    }
     m_port = port;
     m_oscPort = oscPort;
+    m_webPort = webPort;
+    m_webBind = webBind;
     return true;
 }
 

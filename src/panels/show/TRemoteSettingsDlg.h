@@ -2,11 +2,13 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 
-// "Server Settings": the ports of the play panel's remote servers, TCP and OSC. The panel sets
-// the current ports, shows the dialog through Prompts::exec and, when it was accepted, applies
-// Port() and OscPort().
+// "Server Settings": the ports of the play panel's remote servers, TCP, OSC and web, and the
+// web server's address. The panel sets the current values, shows the dialog through
+// Prompts::exec and, when it was accepted, applies Port(), OscPort(), WebPort() and WebBind().
 class TRemoteSettingsDlg : public QDialog
 {
     Q_OBJECT
@@ -18,6 +20,15 @@ public:
     void setPort(int port);
     int OscPort() const { return m_oscPort; }
     void setOscPort(int port);
+    int WebPort() const { return m_webPort; }
+    void setWebPort(int port);
+    // The address the web server listens on: an IP address ("0.0.0.0" for every address).
+    QString WebBind() const { return m_webBind; }
+    void setWebBind(const QString &address);
+    // The page's address with its token, for the operator to copy; empty before a token exists.
+    void setWebAddress(const QString &address);
+    // "New Token": the panel replaces the token at once and answers with the new address.
+    std::function<QString()> OnNewToken;
     bool Accepted() const { return m_accepted; }
 
     // Takes the edits' texts when they are port numbers; otherwise says so in an error box.
@@ -33,7 +44,12 @@ public:
 private:
     QLineEdit *m_eTcpSrvPort;
     QLineEdit *m_eOscSrvPort;
+    QLineEdit *m_eWebSrvPort;
+    QLineEdit *m_eWebBind;
+    QLineEdit *m_eWebAddress;
     int m_port = 15000;
     int m_oscPort = 9000;
+    int m_webPort = 8080;
+    QString m_webBind = QStringLiteral("127.0.0.1");
     bool m_accepted = false;
 };

@@ -8,7 +8,7 @@
 
 class ShowParams;
 
-// What the remote servers (TCP and OSC) share about their settings: a port and an on / off
+// What the remote servers (TCP, OSC and web) share about their settings: a port and an on / off
 // switch kept in the show parameter file under the server's own two keys, applied at start-up
 // and stored and saved at every change. The server opens and closes its socket.
 class RemoteServerSettings
@@ -50,10 +50,10 @@ protected:
     virtual bool listening() const = 0;
 
     ShowParams &m_params;
-
-private:
+    // Sets `key` in the show parameters and saves them.
     void store(QLatin1StringView key, const QString &value);
 
+private:
     Keys m_keys;
     std::function<void()> m_save;
     quint16 m_port;

@@ -10,16 +10,21 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWebSocket>
 
 // The play page against a show folder of its own: the configuration page owns the drivers, the
 // runner's clock is stepped by hand and every dialog is scripted.
@@ -36,6 +41,7 @@ private Q_SLOTS:
     void remoteMenuStoresTheSetting();
     void remoteConfigurationSetsThePort();
     void remoteRequestsReachTheRunner();
+    void webRemoteFollowsAndRunsThePage();
     void failingEntriesAreReported_data();
     void failingEntriesAreReported();
     void addAndRemoveSequences();
@@ -283,6 +289,12 @@ void tst_TForm_play::remoteMenuStoresTheSetting_data()
     QTest::newRow("OSC disabled") << "OSC Enabled"
                                   << "OSC Enable Remote"
                                   << "0" << false;
+    QTest::newRow("web enabled") << "Web Remote Enabled"
+                                 << "Web Enable Remote"
+                                 << "1" << true;
+    QTest::newRow("web disabled") << "Web Remote Enabled"
+                                  << "Web Enable Remote"
+                                  << "0" << false;
 }
 
 void tst_TForm_play::remoteMenuStoresTheSetting()
@@ -292,10 +304,10 @@ void tst_TForm_play::remoteMenuStoresTheSetting()
     QFETCH(QString, stored);
     QFETCH(bool, listening);
     ScriptedPrompts prompts;
-    const bool osc = key.startsWith(u"OSC");
+    const bool osc = !key.startsWith(u"Play"); // a check box of its own, as the web item
     const QByteArray before = stored == u"1" ? "0" : "1";
     // Port 0: the system picks a free one, so the test never collides with a running server.
-    Page p("Version=Tzoba_1_0\r\nPlay Remote Port=0\r\nOSC Remote Port=0\r\n" +
+    Page p("Version=Tzoba_1_0\r\nPlay Remote Port=0\r\nOSC Remote Port=0\r\nWeb Remote Port=0\r\n" +
            key.toLatin1() + "=" + before + "\r\n");
     p.form->Setup();
     QAction *a = p.action("Remote", item);
@@ -305,7 +317,10 @@ void tst_TForm_play::remoteMenuStoresTheSetting()
     const int saves = p.saves;
     a->trigger();
     QCOMPARE(a->isChecked(), !osc || listening);
-    QCOMPARE(osc ? p.form->oscServer().isListening() : p.form->server().isListening(), listening);
+    const bool isListening = key.startsWith(u"Web")   ? p.form->webServer().isListening()
+                             : key.startsWith(u"OSC") ? p.form->oscServer().isListening()
+                                                      : p.form->server().isListening();
+    QCOMPARE(isListening, listening);
     QVERIFY(p.saves > saves);
     ShowParams onDisk(p.dir.path());
     onDisk.LoadShowParams();
@@ -313,6 +328,7 @@ void tst_TForm_play::remoteMenuStoresTheSetting()
     QVERIFY(prompts.errors.isEmpty());
     p.form->SetRemoteEnabled(false);
     p.form->SetOscEnabled(false);
+    p.form->SetWebEnabled(false);
 }
 
 void tst_TForm_play::remoteConfigurationSetsThePort()
@@ -321,11 +337,17 @@ void tst_TForm_play::remoteConfigurationSetsThePort()
     Page p;
     p.form->Setup();
     int shown = -1;
+    QString addressBeforeToken;
     prompts.dialogs.push_back([&](QDialog *d) {
         auto *dlg = qobject_cast<TRemoteSettingsDlg *>(d);
         shown = dlg->Port();
         dlg->findChild<QLineEdit *>("ETcpSrvPort")->setText("16001");
         dlg->findChild<QLineEdit *>("EOscSrvPort")->setText("9100");
+        addressBeforeToken = dlg->findChild<QLineEdit *>("EWebAddress")->text();
+        dlg->findChild<QLineEdit *>("EWebSrvPort")->setText("8181");
+        dlg->findChild<QLineEdit *>("EWebBind")->setText("stage.local");
+        dlg->BOkClick(); // refused: not an IP address
+        dlg->findChild<QLineEdit *>("EWebBind")->setText("0.0.0.0");
         dlg->BOkClick();
         return int(QDialog::Accepted);
     });
@@ -335,6 +357,37 @@ void tst_TForm_play::remoteConfigurationSetsThePort()
     QCOMPARE(p.params.GetShowParam("Play Remote Port"), u"16001");
     QCOMPARE(p.form->oscServer().port(), 9100);
     QCOMPARE(p.params.GetShowParam("OSC Remote Port"), u"9100");
+    // Not yet switched on: no token, so no address to show.
+    QCOMPARE(addressBeforeToken, u"(made when the web remote is first enabled)");
+    QCOMPARE(prompts.errors,
+             QStringList{"Bind Address must be an IP address, such as 127.0.0.1 or 0.0.0.0."});
+    QCOMPARE(p.form->webServer().port(), 8181);
+    QCOMPARE(p.params.GetShowParam("Web Remote Port"), u"8181");
+    QCOMPARE(p.params.GetShowParam("Web Remote Bind"), u"0.0.0.0");
+    QVERIFY(!p.form->webServer().isListening());
+
+    // Once switched on, the dialog shows the page's address with the token, and "New Token"
+    // replaces it.
+    p.form->webServer().setPort(0);
+    p.form->webServer().setBindAddress(QStringLiteral("127.0.0.1"));
+    p.form->SetWebEnabled(true);
+    const QString token = p.form->webServer().token();
+    QStringList shownAddresses;
+    prompts.dialogs.push_back([&](QDialog *d) {
+        auto *address = d->findChild<QLineEdit *>("EWebAddress");
+        shownAddresses << address->text();
+        d->findChild<QPushButton *>("BNewToken")->click();
+        shownAddresses << address->text();
+        return int(QDialog::Rejected);
+    });
+    p.action("Remote", "Configuration")->trigger();
+    QCOMPARE(shownAddresses.size(), 2);
+    QCOMPARE(shownAddresses[0],
+             p.form->webServer().pageAddress().replace(p.form->webServer().token(), token));
+    QVERIFY(shownAddresses[0].endsWith("/?token=" + token));
+    QVERIFY(p.form->webServer().token() != token);
+    QCOMPARE(shownAddresses[1], p.form->webServer().pageAddress());
+    p.form->SetWebEnabled(false);
 
     // Cancelled: nothing changes.
     p.action("Remote", "Configuration")->trigger();
@@ -364,6 +417,54 @@ void tst_TForm_play::remoteRequestsReachTheRunner()
     p.form->oscServer().OnError(QStringLiteral("The address is in use"));
     QCOMPARE(prompts.errors,
              QStringList({"The address is in use", "OSC remote: The address is in use"}));
+}
+
+void tst_TForm_play::webRemoteFollowsAndRunsThePage()
+{
+    ScriptedPrompts prompts;
+    Page p("Version=Tzoba_1_0\r\nWeb Remote Port=0\r\n");
+    p.setupTwo();
+    p.form->SetWebEnabled(true);
+    QVERIFY(p.form->webServer().isListening());
+
+    QWebSocket socket;
+    QList<QJsonObject> messages;
+    connect(&socket, &QWebSocket::textMessageReceived, &socket, [&](const QString &text) {
+        messages << QJsonDocument::fromJson(text.toUtf8()).object();
+    });
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2")
+                         .arg(p.form->webServer().listeningPort())
+                         .arg(p.form->webServer().token())));
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].value("playlist").toArray(), (QJsonArray{"Intro", "Finale"}));
+    QCOMPARE(messages[0].value("loaded"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(messages[0].value("devices").toArray().size(), 0); // no slot in use
+    QCOMPARE(messages[0].value("control"), QJsonValue(true));
+
+    socket.sendTextMessage(R"({"cmd":"load","entry":2})");
+    QTRY_VERIFY(p.edit("EPlaySeq")->text() == u"Finale");
+    QTRY_VERIFY(messages.last().value("loaded") == QJsonValue(2));
+    QCOMPARE(messages.last().value("sequence"), QJsonValue("Finale"));
+    QCOMPARE(messages.last().value("duration"), QJsonValue(7));
+
+    socket.sendTextMessage(R"({"cmd":"play"})");
+    QTRY_VERIFY(p.form->isPlaying());
+    QTRY_VERIFY(messages.last().value("playing") == QJsonValue(1));
+    for (int i = 0; i < 15; ++i)
+        p.form->runner().tick();
+    p.form->webServer().tick();
+    QTRY_VERIFY(messages.last().value("elapsed") == QJsonValue(1.5));
+
+    socket.sendTextMessage(R"({"cmd":"stop"})");
+    QTRY_VERIFY(p.form->runner().stopRequested());
+    p.form->runner().tick(); // the stop completes on the runner's next step
+    QVERIFY(!p.form->isPlaying());
+    QTRY_VERIFY(messages.last().value("playing") == QJsonValue(0));
+    // The page's own playlist change reaches the client too.
+    p.form->RemoveSequence();
+    QTRY_VERIFY(messages.last().value("playlist").toArray().size() == 1);
+    QVERIFY(prompts.errors.isEmpty());
+    p.form->SetWebEnabled(false);
 }
 
 void tst_TForm_play::failingEntriesAreReported_data()
