@@ -161,19 +161,28 @@ WebRemoteServer::WebRemoteServer(ShowParams &params, const PlayCommands &command
                                             {EnableKey, PortKey, &ShowParams::WebEnableRemote,
                                              &ShowParams::WebRemotePort, DefaultPort},
                                             std::move(save)),
-      m_commands(commands), m_http(std::make_unique<WebRemoteHttp>()), m_tick(new QTimer(this))
+      m_commands(commands), m_tick(new QTimer(this))
 {
     m_clock.start();
     m_tick->setInterval(TickInterval);
     connect(m_tick, &QTimer::timeout, this, &WebRemoteServer::tick);
-    connect(m_http.get(), &QAbstractHttpServer::newWebSocketConnection, this,
-            &WebRemoteServer::acceptWebSockets);
 }
 
 WebRemoteServer::~WebRemoteServer()
 {
-    m_http->disconnect(this);
+    if (m_http)
+        m_http->disconnect(this);
     WebRemoteServer::close();
+}
+
+// The HTTP server is made the first time the remote opens: made at once, its WebSocket server
+// loads the TLS library, about 4 MiB, for a remote that is off in most shows.
+std::vector<WebRemoteTcp *> WebRemoteServer::listeners() const
+{
+    if (!m_http)
+        return {};
+    const auto servers = m_http->findChildren<WebRemoteTcp *>();
+    return {servers.begin(), servers.end()};
 }
 
 QString WebRemoteServer::bindAddress() const
@@ -259,24 +268,29 @@ QString WebRemoteServer::pageAddress() const
 
 bool WebRemoteServer::isListening() const
 {
-    const auto servers = m_http->findChildren<WebRemoteTcp *>();
-    return !servers.isEmpty() && servers.front()->isListening();
+    const auto servers = listeners();
+    return !servers.empty() && servers.front()->isListening();
 }
 
 quint16 WebRemoteServer::listeningPort() const
 {
-    return isListening() ? m_http->findChildren<WebRemoteTcp *>().front()->serverPort() : 0;
+    return isListening() ? listeners().front()->serverPort() : 0;
 }
 
 int WebRemoteServer::connectionCount() const
 {
-    const auto servers = m_http->findChildren<WebRemoteTcp *>();
-    return servers.isEmpty() ? 0 : servers.front()->live();
+    const auto servers = listeners();
+    return servers.empty() ? 0 : servers.front()->live();
 }
 
 void WebRemoteServer::open()
 {
     ensureToken();
+    if (!m_http) {
+        m_http = std::make_unique<WebRemoteHttp>();
+        connect(m_http.get(), &QAbstractHttpServer::newWebSocketConnection, this,
+                &WebRemoteServer::acceptWebSockets);
+    }
     const QHostAddress address(bindAddress());
     auto *tcp = new WebRemoteTcp(m_http.get());
     QString message;
@@ -306,7 +320,7 @@ void WebRemoteServer::close()
         socket->disconnect(this);
         delete socket;
     }
-    for (WebRemoteTcp *tcp : m_http->findChildren<WebRemoteTcp *>())
+    for (WebRemoteTcp *tcp : listeners())
         delete tcp;
 }
 

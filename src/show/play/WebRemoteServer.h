@@ -21,6 +21,7 @@ class QTimer;
 class QWebSocket;
 class ShowParams;
 class WebRemoteHttp;
+class WebRemoteTcp;
 
 // What the web remote shows of the play page.
 struct WebRemoteState
@@ -173,6 +174,7 @@ private:
     void close() override;
     bool listening() const override { return isListening(); }
     void acceptWebSockets();
+    std::vector<WebRemoteTcp *> listeners() const; // the listening socket, once open
     void admit(std::unique_ptr<QWebSocket> socket);
     // Closes a newcomer with a reason it can show.
     void refuse(QWebSocket *socket, const QString &reason);
