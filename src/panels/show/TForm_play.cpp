@@ -716,12 +716,17 @@ void TForm_play::RemoteConfiguration()
         return m_web->token().isEmpty() ? QString() : m_web->pageAddress();
     };
     dialog.setWebAddress(webAddress());
-    dialog.OnNewToken = [this, webAddress] {
-        m_web->renewToken();
-        return webAddress();
+    // A new token takes effect with OK, as the dialog's other fields do: Cancel keeps the one
+    // the tablets hold.
+    QString newToken;
+    dialog.OnNewToken = [this, &newToken] {
+        newToken = WebRemoteServer::makeToken();
+        return m_web->pageAddress(newToken);
     };
     if (Prompts::instance().exec(&dialog) != QDialog::Accepted || !dialog.Accepted())
         return;
+    if (!newToken.isEmpty())
+        m_web->renewToken(newToken);
     m_server->setPort(quint16(dialog.Port()));
     m_osc->setPort(quint16(dialog.OscPort()));
     // The web clients stay connected unless their server's address changes.

@@ -204,9 +204,9 @@ QString WebRemoteServer::token() const
     return m_params.GetShowParam(TokenKey);
 }
 
-void WebRemoteServer::renewToken()
+void WebRemoteServer::renewToken(const QString &newToken)
 {
-    store(TokenKey, makeToken());
+    store(TokenKey, newToken);
     std::vector<QWebSocket *> controlling;
     for (const auto &[socket, client] : m_clients) {
         if (client.control)
@@ -244,7 +244,7 @@ bool WebRemoteServer::sameToken(QByteArrayView expected, QByteArrayView given)
     return difference == 0 && !expected.isEmpty();
 }
 
-QString WebRemoteServer::pageAddress() const
+QString WebRemoteServer::pageAddress(const QString &withToken) const
 {
     QHostAddress host(bindAddress());
     if (host == QHostAddress::Any || host == QHostAddress::AnyIPv4 ||
@@ -262,7 +262,7 @@ QString WebRemoteServer::pageAddress() const
     url.setHost(host.toString());
     url.setPort(isListening() ? listeningPort() : port());
     url.setPath(QStringLiteral("/"));
-    url.setQuery(QStringLiteral("token=") + token());
+    url.setQuery(QStringLiteral("token=") + withToken);
     return url.toString();
 }
 

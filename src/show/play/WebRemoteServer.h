@@ -134,11 +134,13 @@ public:
     // The token that controls the show ("Web Remote Token"): made the first time the server is
     // enabled, empty before.
     QString token() const;
-    // Replaces the token; the clients that controlled the show with the old one are dropped.
-    void renewToken();
+    // Replaces the token (with a new one unless given); the clients that controlled the show
+    // with the old one are dropped.
+    void renewToken(const QString &newToken = makeToken());
     // The page's address with the token, for the operator to open on a tablet. A server bound
     // to every address shows the first address of this machine on the network.
-    QString pageAddress() const;
+    QString pageAddress() const { return pageAddress(token()); }
+    QString pageAddress(const QString &withToken) const;
 
     bool isListening() const;
     quint16 listeningPort() const;

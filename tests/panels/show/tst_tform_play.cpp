@@ -367,26 +367,31 @@ void tst_TForm_play::remoteConfigurationSetsThePort()
     QVERIFY(!p.form->webServer().isListening());
 
     // Once switched on, the dialog shows the page's address with the token, and "New Token"
-    // replaces it.
+    // shows a new one, which replaces it with OK and is forgotten with Cancel.
     p.form->webServer().setPort(0);
     p.form->webServer().setBindAddress(QStringLiteral("127.0.0.1"));
     p.form->SetWebEnabled(true);
     const QString token = p.form->webServer().token();
     QStringList shownAddresses;
-    prompts.dialogs.push_back([&](QDialog *d) {
-        auto *address = d->findChild<QLineEdit *>("EWebAddress");
-        shownAddresses << address->text();
-        d->findChild<QPushButton *>("BNewToken")->click();
-        shownAddresses << address->text();
-        return int(QDialog::Rejected);
-    });
-    p.action("Remote", "Configuration")->trigger();
-    QCOMPARE(shownAddresses.size(), 2);
-    QCOMPARE(shownAddresses[0],
-             p.form->webServer().pageAddress().replace(p.form->webServer().token(), token));
+    for (auto answer : {QDialog::Rejected, QDialog::Accepted}) {
+        prompts.dialogs.push_back([&, answer](QDialog *d) {
+            auto *address = d->findChild<QLineEdit *>("EWebAddress");
+            shownAddresses << address->text();
+            d->findChild<QPushButton *>("BNewToken")->click();
+            shownAddresses << address->text();
+            if (answer == QDialog::Accepted)
+                qobject_cast<TRemoteSettingsDlg *>(d)->BOkClick();
+            return int(answer);
+        });
+        p.action("Remote", "Configuration")->trigger();
+    }
+    QCOMPARE(shownAddresses.size(), 4);
     QVERIFY(shownAddresses[0].endsWith("/?token=" + token));
+    QCOMPARE(shownAddresses[0], p.form->webServer().pageAddress(token));
+    QVERIFY(shownAddresses[1] != shownAddresses[0]);
+    QCOMPARE(shownAddresses[2], shownAddresses[0]); // cancelled: the token stayed
     QVERIFY(p.form->webServer().token() != token);
-    QCOMPARE(shownAddresses[1], p.form->webServer().pageAddress());
+    QCOMPARE(shownAddresses[3], p.form->webServer().pageAddress()); // taken with OK
     p.form->SetWebEnabled(false);
 
     // Cancelled: nothing changes.
