@@ -112,6 +112,14 @@ struct Page
             writePlaylist({writeSequence("Intro", 12), writeSequence("Finale", 7)}));
         form->Setup();
     }
+    // Three short sequences, A, B and C, of 1, 2 and 3 seconds.
+    void setupThree()
+    {
+        params.StoreShowParam(QStringLiteral("Current PlayList"),
+                              writePlaylist({writeSequence("A", 1), writeSequence("B", 2),
+                                             writeSequence("C", 3)}));
+        form->Setup();
+    }
 
     template <class T>
     T *child(const QString &name) const
@@ -557,10 +565,7 @@ void tst_TForm_play::dragMovesAnEntry()
 {
     ScriptedPrompts prompts;
     Page p;
-    p.params.StoreShowParam("Current PlayList",
-                            p.writePlaylist({p.writeSequence("A", 1), p.writeSequence("B", 2),
-                                             p.writeSequence("C", 3)}));
-    p.form->Setup();
+    p.setupThree();
     p.doubleClick(0); // A loaded
     QListWidget *l = p.list();
     QTest::mousePress(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
@@ -576,10 +581,7 @@ void tst_TForm_play::savedSequenceReplacesItsEntries()
 {
     ScriptedPrompts prompts;
     Page p;
-    p.params.StoreShowParam("Current PlayList",
-                            p.writePlaylist({p.writeSequence("A", 1), p.writeSequence("B", 2),
-                                             p.writeSequence("C", 3)}));
-    p.form->Setup();
+    p.setupThree();
     p.doubleClick(1); // B loaded
     p.list()->setCurrentRow(0);
     TSequence saved;
