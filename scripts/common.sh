@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR=true
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev
-    libbenchmark-dev liblo-dev file dpkg-dev
+    libbenchmark-dev liblo-dev libqrencode-dev file dpkg-dev
     xvfb xauth
     chromium
     clang libclang-rt-14-dev

@@ -2,11 +2,13 @@
 
 #include "ui/DialogButtons.h"
 #include "ui/Prompts.h"
+#include "ui/QrCode.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHostAddress>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,6 +43,12 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
     m_eWebAddress->setReadOnly(true);
     m_eWebAddress->setMinimumWidth(m_eWebAddress->fontMetrics().averageCharWidth() * 64);
     webForm->addRow(QStringLiteral("Page Address :"), m_eWebAddress);
+    // The same address for a tablet's camera.
+    m_webQr = new QLabel(webGroup);
+    m_webQr->setObjectName(QStringLiteral("ImageWebAddress"));
+    m_webQr->setAccessibleName(QStringLiteral("Page address as a QR code"));
+    m_webQr->hide();
+    webForm->addRow(QString(), m_webQr);
     auto *newToken = new QPushButton(QStringLiteral("New Token"), webGroup);
     newToken->setObjectName(QStringLiteral("BNewToken"));
     connect(newToken, &QPushButton::clicked, this, [this] {
@@ -99,6 +107,9 @@ void TRemoteSettingsDlg::setWebAddress(const QString &address)
     m_eWebAddress->setText(address.isEmpty()
                                ? QStringLiteral("(made when the web remote is first enabled)")
                                : address);
+    const QImage code = qrCodeImage(address, 4);
+    m_webQr->setPixmap(QPixmap::fromImage(code));
+    m_webQr->setVisible(!code.isNull());
 }
 
 bool TRemoteSettingsDlg::ValidateInput()

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 
 // "Server Settings": the ports of the play panel's remote servers, TCP, OSC and web, and the
@@ -25,9 +26,11 @@ public:
     // The address the web server listens on: an IP address ("0.0.0.0" for every address).
     QString WebBind() const { return m_webBind; }
     void setWebBind(const QString &address);
-    // The page's address with its token, for the operator to copy; empty before a token exists.
+    // The page's address with its token, for the operator to copy or scan (shown as a QR code
+    // too); empty before a token exists.
     void setWebAddress(const QString &address);
-    // "New Token": the panel replaces the token at once and answers with the new address.
+    // "New Token": the panel makes a new token, taken if the dialog ends with OK, and answers
+    // with the address that holds it.
     std::function<QString()> OnNewToken;
     bool Accepted() const { return m_accepted; }
 
@@ -47,6 +50,7 @@ private:
     QLineEdit *m_eWebSrvPort;
     QLineEdit *m_eWebBind;
     QLineEdit *m_eWebAddress;
+    QLabel *m_webQr;
     int m_port = 15000;
     int m_oscPort = 9000;
     int m_webPort = 8080;

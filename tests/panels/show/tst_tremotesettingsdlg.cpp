@@ -2,6 +2,7 @@
 #include "panels/show/TRemoteSettingsDlg.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@ private Q_SLOTS:
     void okValidatesThePort_data();
     void okValidatesThePort();
     void cancelChangesNothing();
+    void pageAddressShowsAsQrCode();
 };
 
 namespace {
@@ -117,6 +119,52 @@ void tst_TRemoteSettingsDlg::cancelChangesNothing()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(dialog.Port(), 16001);
     QVERIFY(prompts.errors.isEmpty());
+}
+
+// A finder pattern of a QR code: a dark 7x7 ring, a light ring, a dark 3x3 centre, read one
+// module (`scale` pixels) at a time from the top left module (x, y).
+static bool finderAt(const QImage &image, int x, int y, int scale)
+{
+    for (int dy = 0; dy < 7; ++dy) {
+        for (int dx = 0; dx < 7; ++dx) {
+            const int ring = qMax(qAbs(dx - 3), qAbs(dy - 3));
+            const bool dark = ring != 2;
+            const QPoint pixel((x + dx) * scale + scale / 2, (y + dy) * scale + scale / 2);
+            if ((qGray(image.pixel(pixel)) < 128) != dark)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The address with the token is shown as a QR code as well, for a tablet's camera: a square
+// symbol with its three finder patterns inside the quiet zone, another one for another
+// token, and none before there is an address.
+void tst_TRemoteSettingsDlg::pageAddressShowsAsQrCode()
+{
+    TRemoteSettingsDlg dialog;
+    auto *code = dialog.findChild<QLabel *>(QStringLiteral("ImageWebAddress"));
+    QVERIFY(code);
+    dialog.setWebAddress(QString());
+    QVERIFY(code->isHidden());
+
+    const QString address = QStringLiteral("http://192.168.1.20:8080/?token=Zk3v0Q");
+    dialog.setWebAddress(address);
+    QVERIFY(!code->isHidden());
+    const QImage image = code->pixmap().toImage();
+    QCOMPARE(image.width(), image.height());
+    constexpr int Scale = 4, Quiet = 4;
+    const int modules = image.width() / Scale - 2 * Quiet;
+    QCOMPARE((modules - 17) % 4, 0); // a QR version's size: 21, 25, 29...
+    QVERIFY(finderAt(image, Quiet, Quiet, Scale));
+    QVERIFY(finderAt(image, Quiet + modules - 7, Quiet, Scale));
+    QVERIFY(finderAt(image, Quiet, Quiet + modules - 7, Scale));
+    QVERIFY(!finderAt(image, Quiet + modules - 7, Quiet + modules - 7, Scale));
+    for (int x = 0; x < image.width(); ++x) // the quiet zone is light
+        QVERIFY(qGray(image.pixel(x, 1)) >= 128);
+
+    dialog.setWebAddress(QStringLiteral("http://192.168.1.20:8080/?token=Y9aQp2"));
+    QVERIFY(code->pixmap().toImage() != image);
 }
 
 QTEST_MAIN(tst_TRemoteSettingsDlg)
