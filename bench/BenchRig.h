@@ -198,7 +198,10 @@ public:
         m_timer.setInterval(intervalMs);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            m_stallMs = std::max(m_stallMs, double(now - m_last) / 1e6);
+            if (double(now - m_last) / 1e6 > m_stallMs) {
+                m_stallMs = double(now - m_last) / 1e6;
+                m_stallEndMs = double(now) / 1e6;
+            }
             m_last = now;
             const double cpu = threadCpuMs();
             m_busyMs = std::max(m_busyMs, cpu - m_lastCpu);
@@ -217,12 +220,15 @@ public:
         m_clock.start();
         m_last = 0;
         m_stallMs = 0;
+        m_stallEndMs = 0;
         m_busyMs = 0;
         m_lastCpu = threadCpuMs();
     }
     void stop() { m_timer.stop(); }
 
     double stallMs() const { return m_stallMs; }
+    // When the longest stall ended, from the start.
+    double stallEndMs() const { return m_stallEndMs; }
     double busyMs() const { return m_busyMs; }
     double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
 
@@ -231,6 +237,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     double m_stallMs = 0;
+    double m_stallEndMs = 0;
     double m_busyMs = 0;
     double m_lastCpu = 0;
 };

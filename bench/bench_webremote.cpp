@@ -193,8 +193,9 @@ int main(int argc, char **argv)
                 static_cast<long long>(show.devices.receivedCount()), lateMs.size());
     std::printf("  tick lateness |actual - ideal|: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 late.p50, late.p99, late.max);
-    std::printf("  longest event-loop stall: %.1f ms (of it the thread's own CPU: %.1f ms)\n",
-                heartbeat.stallMs(), heartbeat.busyMs());
+    std::printf("  longest event-loop stall: %.1f ms, ended %.1f s into the run (the thread's "
+                "own CPU between two beats at most %.1f ms)\n",
+                heartbeat.stallMs(), heartbeat.stallEndMs() / 1000, heartbeat.busyMs());
     std::printf("  resident memory: %ld KiB after the first tenth, %ld KiB at the end, peak %ld "
                 "KiB\n",
                 rssAfterTenth, rssEnd, rssPeak);
