@@ -160,7 +160,7 @@ TFormprincipal_Rivo_Scenora::TFormprincipal_Rivo_Scenora(const QString &showFold
     for (int step = 19; step <= 21; ++step)
         m_stepActions[size_t(step)] = [this, step] { m_rivoMain->initStage(step - 19); };
     m_stepActions[22] = [this] {
-        m_about = new TAbout_Graphic_install(*m_configuration, &GetApplicationVersion,
+        m_about = new TAbout_Graphic_install(*m_configuration, programVersion(),
                                              windowTitle(), this);
     };
     for (int step = 23; step <= 32; ++step)
@@ -484,16 +484,9 @@ void TFormprincipal_Rivo_Scenora::runStep()
         onStartupFinished();
 }
 
-bool TFormprincipal_Rivo_Scenora::GetApplicationVersion(QString &major, QString &minor,
-                                                        QString &release, QString &build)
+QString TFormprincipal_Rivo_Scenora::programVersion()
 {
-    const QStringList parts = QStringLiteral(SCENORA_VERSION).split(QLatin1Char('.'));
-    auto part = [&](int i) { return i < parts.size() ? parts[i].toInt() : 0; };
-    major = QString::number(part(0));
-    minor = QStringLiteral("%1").arg(part(1), 2, 10, QLatin1Char('0'));
-    release = QStringLiteral("%1").arg(part(2), 2, 10, QLatin1Char('0'));
-    build = QStringLiteral("%1").arg(part(3), 2, 10, QLatin1Char('0'));
-    return true;
+    return QStringLiteral(SCENORA_VERSION);
 }
 
 void TFormprincipal_Rivo_Scenora::showAbout()

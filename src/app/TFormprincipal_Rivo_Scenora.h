@@ -97,9 +97,9 @@ public:
 
     qint64 shownAfterMs() const { return m_shownAfterMs; }
 
-    // The program's version: major in decimal, the others with at least two digits.
-    static bool GetApplicationVersion(QString &major, QString &minor, QString &release,
-                                      QString &build);
+    // The program's version, as the project's build files give it ("0.1.0"): --version prints
+    // it and the About window shows it.
+    static QString programVersion();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -3,11 +3,13 @@
 #include "app/TFormprincipal_Rivo_Scenora.h"
 #include "common/ResidentMemory.h"
 #include "devices/transport/TransportErrors.h"
+#include "ui/ConsolePrompts.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -39,13 +41,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scenora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Scenora remote control"));
-    QApplication::setApplicationVersion(QStringLiteral(SCENORA_VERSION));
+    QApplication::setApplicationVersion(TFormprincipal_Rivo_Scenora::programVersion());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Show controller for Rivo mixers and Duna range switchers.\n"
-        "Without --show-dir the show folder is the program's folder when it is writable,\n"
-        "else the per-user data folder."));
+    parser.setApplicationDescription(
+        QStringLiteral("Show controller for Rivo mixers and Duna range switchers.\n"
+                       "Without --show-dir the show folder is the program's folder for a build "
+                       "tree or an\nunpacked copy, else the per-user data folder (%1).")
+            .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption showDir(QStringLiteral("show-dir"),
@@ -74,14 +77,21 @@ int main(int argc, char **argv)
         }
     }
 
+    // Nobody can answer a box without a display, nor while a check waits for the program to
+    // quit: every message then goes to the console and nothing waits.
+    ConsolePrompts console;
+    const bool unattended = parser.isSet(exitAfterStartup) || !ConsolePrompts::haveDisplay();
+    if (unattended)
+        Prompts::install(&console);
+
     QString folderError;
     const QString folder = ProgramPaths::showFolder(parser.value(showDir), &folderError);
+    if (!folderError.isEmpty())
+        Prompts::instance().error(nullptr, folderError);
 
     TFormprincipal_Rivo_Scenora window(folder, clock);
     setTransportErrorReporter(
         [&window](const QString &message) { Prompts::instance().error(&window, message); });
-    if (!folderError.isEmpty())
-        Prompts::instance().error(&window, folderError);
     if (initialPage)
         window.setInitialPage(*initialPage);
     if (parser.isSet(exitAfterStartup)) {
@@ -89,7 +99,8 @@ int main(int argc, char **argv)
             QTextStream(stdout) << "startup: main window shown after " << window.shownAfterMs()
                                 << " ms, resident memory " << residentKiB() / 1024 << " MiB"
                                 << Qt::endl;
-            QApplication::quit();
+            // A check fails when start-up reported an error.
+            QApplication::exit(console.errorCount() > 0 ? 1 : 0);
         };
     }
     window.show();

@@ -129,7 +129,7 @@ bool NameValueList::loadFromFile(const QString &path, QString *error)
         return fail(QStringLiteral("%1 is too large").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
     // Read in pieces up to the cap: the file may have grown since it was measured, and asking
     // for the whole cap at once would allocate it for every small file.
     QByteArray data;
@@ -142,7 +142,7 @@ bool NameValueList::loadFromFile(const QString &path, QString *error)
         data.append(piece, got);
     }
     if (got < 0)
-        return fail(file.errorString());
+        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
     setText(data);
     return true;
 }
@@ -153,7 +153,7 @@ bool NameValueList::saveToFile(const QString &path, QString *error) const
     const QByteArray data = text();
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         file.cancelWriting();
         return false;
     }

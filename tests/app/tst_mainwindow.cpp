@@ -6,6 +6,7 @@
 #include "panels/live/TLiveShowForm.h"
 #include "panels/monitor/TTrafficMonitor.h"
 #include "panels/rivo/RivoLogoTabs.h"
+#include "panels/rivo/TAbout_Graphic_install.h"
 #include "panels/rivo/TMatrixMode.h"
 #include "panels/rivo/TRivo_main.h"
 #include "panels/screens/TEffectScreen.h"
@@ -196,12 +197,14 @@ void tst_MainWindow::closingSavesAndRunsHandlersInOrder()
 
 void tst_MainWindow::version()
 {
-    QString major, minor, release, build;
-    QVERIFY(TFormprincipal_Rivo_Scenora::GetApplicationVersion(major, minor, release, build));
-    QCOMPARE(QStringLiteral("%1.%2.%3").arg(major.toInt()).arg(minor.toInt()).arg(release.toInt()),
-             QStringLiteral(SCENORA_VERSION));
-    QCOMPARE(minor.size(), 2);
-    QCOMPARE(build, QStringLiteral("00"));
+    // The About window shows the version --version prints, both from the build files.
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TFormprincipal_Rivo_Scenora w(dir.path(), QElapsedTimer());
+    w.startUp();
+    runAllSteps(w);
+    QCOMPARE(TFormprincipal_Rivo_Scenora::programVersion(), QStringLiteral(SCENORA_VERSION));
+    QCOMPARE(w.about()->versionText(), QStringLiteral("Version : " SCENORA_VERSION));
 }
 
 void tst_MainWindow::trafficMonitorFromTheToolsMenu()

@@ -321,7 +321,8 @@ void tst_NameValueList::failedSaveIsReported()
     blocker.close();
     error.clear();
     QVERIFY(!list.saveToFile(dir.filePath("blocker/file.txt"), &error));
-    QVERIFY(!error.isEmpty());
+    // The message names the file, so the operator knows which one.
+    QVERIFY2(error.startsWith(dir.filePath("blocker/file.txt") + ": "), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(tst_NameValueList)

@@ -26,7 +26,7 @@ bool fitsRange(int row, quint32 value)
 RivoDevice::RivoDevice(QObject *parent) : SimDevice(rivoCodes(), parent)
 {
     StartValues::rivo().apply(m_bank, false);
-    m_bank.set(Rivo::DEV, DefaultDevCode);
+    setDevCode(DefaultDevCode);
 
     m_effectTimer.setSingleShot(true);
     m_effectTimer.setTimerType(Qt::PreciseTimer);
@@ -54,6 +54,29 @@ RivoDevice::RivoDevice(QObject *parent) : SimDevice(rivoCodes(), parent)
             send(reply);
         });
     }
+}
+
+quint32 RivoDevice::currentFirmware(quint32 devCode)
+{
+    switch (devCode) {
+    case 27:
+    case 29:
+    case 31:
+        return 13;
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+        return 27;
+    default:
+        return 0;
+    }
+}
+
+void RivoDevice::setDevCode(quint32 code)
+{
+    m_bank.set(Rivo::DEV, code);
+    m_bank.set(Rivo::VERV, currentFirmware(code));
 }
 
 void RivoDevice::setValue(int row, quint32 value, int channel)

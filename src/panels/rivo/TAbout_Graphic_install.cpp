@@ -179,7 +179,8 @@ bool TAbout_Graphic_install::hasOwnPicture(int dev)
 }
 
 TAbout_Graphic_install::TAbout_Graphic_install(const TForm_Configuration &config,
-                                               VersionSource version, const QString &mainCaption,
+                                               const QString &version,
+                                               const QString &mainCaption,
                                                QWidget *parent)
     : QDialog(parent), m_config(config)
 {
@@ -189,12 +190,9 @@ TAbout_Graphic_install::TAbout_Graphic_install(const TForm_Configuration &config
     m_softwareGroup = new QGroupBox(QStringLiteral("Software"));
     m_version = new QLabel;
     m_version->setObjectName(QStringLiteral("Label_version"));
-    QString major, minor, release, build;
-    if (version && version(major, minor, release, build))
-        m_version->setText(QStringLiteral("Version : ") +
-                           QStringList{major, minor, release, build}.join(QLatin1Char('.')));
-    else
-        m_version->setText(QStringLiteral("Version : ?.??.??.??"));
+    // The same text as the command line's --version: one version, shown alike everywhere.
+    m_version->setText(QStringLiteral("Version : ") +
+                       (version.isEmpty() ? QStringLiteral("?.??.??.??") : version));
     (new QVBoxLayout(m_softwareGroup))->addWidget(m_version);
 
     m_deviceGroup = new QGroupBox(QStringLiteral("Device"));

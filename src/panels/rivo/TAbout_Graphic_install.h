@@ -28,12 +28,9 @@ public:
     static constexpr int DunaRows = 9;  // row 0: device names
     static constexpr int Columns = SlotCount + 1;
 
-    // Fills the four parts of the program's version; false when it cannot be read.
-    using VersionSource =
-        std::function<bool(QString &major, QString &minor, QString &release, QString &build)>;
-
+    // `version` is the program's version as its --version prints it (empty when unknown);
     // `mainCaption` is the main window's caption.
-    TAbout_Graphic_install(const TForm_Configuration &config, VersionSource version,
+    TAbout_Graphic_install(const TForm_Configuration &config, const QString &version,
                            const QString &mainCaption, QWidget *parent = nullptr);
     ~TAbout_Graphic_install() override;
 

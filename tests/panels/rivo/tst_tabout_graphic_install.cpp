@@ -42,16 +42,8 @@ struct Page
         params.OpenShowParams();
         form = std::make_unique<TForm_Configuration>(params, [this] { params.SaveShowParams(); });
         form->InitDevices();
-        about = std::make_unique<TAbout_Graphic_install>(
-            *form,
-            [](QString &a, QString &b, QString &c, QString &d) {
-                a = QStringLiteral("1");
-                b = QStringLiteral("02");
-                c = QStringLiteral("03");
-                d = QStringLiteral("04");
-                return true;
-            },
-            QStringLiteral("Scenora"));
+        about = std::make_unique<TAbout_Graphic_install>(*form, QStringLiteral("1.2.3"),
+                                                         QStringLiteral("Scenora"));
         form->hooks().refreshAboutVersions = [this](int n) { about->refreshSlot(n); };
     }
     ~Page()
@@ -73,27 +65,18 @@ struct Page
 
 void tst_TAbout_Graphic_install::softwareVersion_data()
 {
-    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("read") << true << QStringLiteral("Version : 3.07.00.12");
-    QTest::newRow("unreadable") << false << QStringLiteral("Version : ?.??.??.??");
+    QTest::newRow("read") << "3.7.12" << QStringLiteral("Version : 3.7.12");
+    QTest::newRow("unknown") << QString() << QStringLiteral("Version : ?.??.??.??");
 }
 
 void tst_TAbout_Graphic_install::softwareVersion()
 {
-    QFETCH(bool, readable);
+    QFETCH(QString, version);
     QFETCH(QString, expected);
     Page p;
-    TAbout_Graphic_install about(
-        *p.form,
-        [readable](QString &a, QString &b, QString &c, QString &d) {
-            a = QStringLiteral("3");
-            b = QStringLiteral("07");
-            c = QStringLiteral("00");
-            d = QStringLiteral("12");
-            return readable;
-        },
-        QStringLiteral("Main"));
+    TAbout_Graphic_install about(*p.form, version, QStringLiteral("Main"));
     QCOMPARE(about.windowTitle(), QStringLiteral("About Main"));
     QCOMPARE(about.versionText(), expected);
     // No active device: only the software version, both tabs hidden.

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void startValues();
     void resetKeepsLinkInputsAndReports();
     void dumpReportsEveryRowInOrder();
+    void reportsCurrentFirmware_data();
+    void reportsCurrentFirmware();
     void selectors_data();
     void selectors();
     void cutTakesPreviewAtOnce();
@@ -251,6 +253,29 @@ void tst_RivoDevice::dumpReportsEveryRowInOrder()
     selected = wire.send("0PC0na#");
     QCOMPARE(selected[2 + Rivo::ALEV], QByteArray("ALVL11"));
     QCOMPARE(selected[2 + Rivo::PORT], QByteArray("PORT80"));
+}
+
+// A simulated mixer is an up-to-date one of its model: its firmware version is the current
+// release, also after "Default values".
+void tst_RivoDevice::reportsCurrentFirmware_data()
+{
+    QTest::addColumn<int>("dev"); // 0: the default model
+    QTest::addColumn<QByteArray>("version");
+    QTest::newRow("default model") << 0 << QByteArray("V_13");
+    QTest::newRow("first generation") << 29 << QByteArray("V_13");
+    QTest::newRow("second generation") << 38 << QByteArray("V_27");
+}
+
+void tst_RivoDevice::reportsCurrentFirmware()
+{
+    QFETCH(int, dev);
+    QFETCH(QByteArray, version);
+    Wire wire;
+    if (dev != 0)
+        wire.device.setDevCode(quint32(dev));
+    QCOMPARE(wire.send("#\r\n").value(Rivo::VERV), version);
+    wire.send("1Y");
+    QCOMPARE(wire.send("#\r\n").value(Rivo::VERV), version);
 }
 
 void tst_RivoDevice::selectors_data()
