@@ -224,7 +224,7 @@ int main(int argc, char **argv)
     server.OnError = [](const QString &message) {
         std::fprintf(stderr, "server: %s\n", qPrintable(message));
     };
-    server.setListenAddress(QHostAddress::LocalHost);
+    server.setBindAddress(QStringLiteral("127.0.0.1"));
     server.setPort(0);
     server.setEnabled(true);
     if (!server.isListening())

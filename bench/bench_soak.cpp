@@ -786,7 +786,7 @@ QByteArray oscMessage(const QByteArray &address)
 bool Soak::startRemotes()
 {
     RemotePlayServer &tcp = m_play.server();
-    tcp.setListenAddress(QHostAddress::LocalHost);
+    tcp.setBindAddress(QStringLiteral("127.0.0.1"));
     tcp.setPort(0);
     tcp.setEnabled(true);
     OscPlayServer &osc = m_play.oscServer();

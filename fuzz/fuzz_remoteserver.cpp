@@ -242,7 +242,7 @@ struct Bench
             server.notifyPlay(false);
         };
         server.OnError = [](const QString &) { check(false); };
-        server.setListenAddress(QHostAddress::LocalHost);
+        server.setBindAddress(QStringLiteral("127.0.0.1"));
         server.setPort(0);
         server.setEnabled(true);
         check(server.isListening());

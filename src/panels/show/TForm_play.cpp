@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -131,7 +132,12 @@ void TForm_play::buildUi()
     m_bStopAll->setObjectName(QStringLiteral("BStopAll_H"));
     m_bStopAll->setVisible(false);
     pl->addWidget(m_bStopAll, 3, 3);
-    pl->setRowStretch(4, 1);
+    // Where the remotes listen, so the operator sees what the show network can reach.
+    m_remotes = new QLabel(player);
+    m_remotes->setObjectName(QStringLiteral("LRemotes"));
+    m_remotes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pl->addWidget(m_remotes, 4, 0, 1, 4);
+    pl->setRowStretch(5, 1);
     top->addWidget(player, 3);
 
     // PlayList
@@ -615,14 +621,79 @@ void TForm_play::LoadPlayList()
                                        this, QStringLiteral("Load PlayList"), playlistFolder(),
                                        PlayListFilter),
                                    QStringLiteral("hpl"));
-    if (file.isEmpty())
-        return;
+    if (!file.isEmpty())
+        openPlayList(file);
+}
+
+bool TForm_play::openPlayList(const QString &file)
+{
     Unload();
     m_playlist.setPath(file);
-    m_playlist.LoadPlaylist();
+    const bool loaded = m_playlist.LoadPlaylist();
     refreshPlayList();
     if (m_playlist.Count() > 0)
         m_list->setCurrentRow(0);
+    return loaded;
+}
+
+void TForm_play::startShow(const QString &file, int entry, bool play)
+{
+    m_showStart.reset();
+    if (!openPlayList(file)) {
+        error(QStringLiteral("The playlist \"%1\" cannot be opened.").arg(file));
+        return;
+    }
+    if (entry < 1 || entry > m_playlist.Count()) {
+        error(QStringLiteral("The playlist \"%1\" has no entry %2 (it has %3).")
+                  .arg(file)
+                  .arg(entry)
+                  .arg(m_playlist.Count()));
+        return;
+    }
+    m_showStart = ShowStart{entry, play, {}};
+    m_showStart->since.start();
+    if (!m_showStartTimer) {
+        m_showStartTimer = new QTimer(this);
+        m_showStartTimer->setInterval(ShowStartPoll);
+        connect(m_showStartTimer, &QTimer::timeout, this, &TForm_play::continueShowStart);
+    }
+    m_showStartTimer->start();
+    continueShowStart();
+}
+
+QStringList TForm_play::devicesNotReady() const
+{
+    QStringList names;
+    for (int slot = 1; m_configuration && slot <= SlotCount; ++slot) {
+        const DeviceLink *link = m_configuration->usedDevice(slot);
+        if (m_configuration->IsDeviceActive(slot) && link && link->ConType() != CON_NONE &&
+            !link->Ready())
+            names << slotName(slot);
+    }
+    return names;
+}
+
+void TForm_play::continueShowStart()
+{
+    if (!m_showStart) {
+        m_showStartTimer->stop();
+        return;
+    }
+    ShowStart &start = *m_showStart;
+    const QStringList waiting = devicesNotReady();
+    if (!waiting.isEmpty() && start.since.elapsed() < ShowStartWait)
+        return;
+    m_showStartTimer->stop();
+    // A device that is not there after the wait does not hold the whole show back.
+    if (!waiting.isEmpty())
+        qWarning("Show start: %s not ready after %d s; starting without",
+                 qPrintable(waiting.join(QStringLiteral(", "))), ShowStartWait / 1000);
+    const int entry = start.entry;
+    const bool play = start.play;
+    m_showStart.reset();
+    // As a remote asks: the same rules, the same notifications to the remotes.
+    if (!m_commands.load(entry) || (play && !m_commands.play(1)))
+        error(QStringLiteral("The show cannot start: another page drives the devices."));
 }
 
 void TForm_play::SavePlayList()
@@ -671,6 +742,23 @@ void TForm_play::updateRemoteMenu()
     m_oscEnabled->setChecked(m_osc->isEnabled());
     const QSignalBlocker blockWeb(m_webEnabled);
     m_webEnabled->setChecked(m_web->isEnabled());
+    showRemotes();
+}
+
+void TForm_play::showRemotes()
+{
+    const auto where = [](const RemoteServerSettings &server, const QString &listeningOn) {
+        if (!server.isEnabled())
+            return QStringLiteral("off");
+        return listeningOn.isEmpty() ? QStringLiteral("not listening (see the log)") : listeningOn;
+    };
+    const QString web = m_web->isListening()
+                            ? RemoteServerSettings::hostPort(m_web->bindAddress(),
+                                                             m_web->listeningPort())
+                            : QString();
+    m_remotes->setText(QStringLiteral("Remotes: TCP %1, OSC %2, Web %3")
+                           .arg(where(*m_server, m_server->listeningOn()),
+                                where(*m_osc, m_osc->listeningOn()), where(*m_web, web)));
 }
 
 void TForm_play::SetWebEnabled(bool enabled)
@@ -712,6 +800,8 @@ void TForm_play::RemoteConfiguration()
     dialog.setOscPort(m_osc->port());
     dialog.setWebPort(m_web->port());
     dialog.setWebBind(m_web->bindAddress());
+    dialog.setTcpBind(m_server->bindAddress());
+    dialog.setOscBind(m_osc->bindAddress());
     const auto webAddress = [this] {
         return m_web->token().isEmpty() ? QString() : m_web->pageAddress();
     };
@@ -727,11 +817,16 @@ void TForm_play::RemoteConfiguration()
         return;
     if (!newToken.isEmpty())
         m_web->renewToken(newToken);
+    if (dialog.TcpBind() != m_server->bindAddress())
+        m_server->setBindAddress(dialog.TcpBind());
     m_server->setPort(quint16(dialog.Port()));
+    if (dialog.OscBind() != m_osc->bindAddress())
+        m_osc->setBindAddress(dialog.OscBind());
     m_osc->setPort(quint16(dialog.OscPort()));
     // The web clients stay connected unless their server's address changes.
     if (dialog.WebPort() != m_web->port())
         m_web->setPort(quint16(dialog.WebPort()));
     if (dialog.WebBind() != m_web->bindAddress())
         m_web->setBindAddress(dialog.WebBind());
+    updateRemoteMenu();
 }

@@ -8,18 +8,22 @@
 #include "show/play/SequenceRunner.h"
 #include "show/play/WebRemoteServer.h"
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PlayPanelList;
 class PlayPanelStateRow;
 class PlayPanelTimeline;
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -28,6 +32,7 @@ class QScrollArea;
 class QScrollBar;
 class QSlider;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class ShowParams;
 class TForm_Configuration;
@@ -91,6 +96,16 @@ public:
     void PlayListEnter(int row);
     void MoveEntry(int from, int to);
     void LoadPlayList();
+    // Opens the playlist `file` as "Load PlayList" does; false when it could not be read.
+    bool openPlayList(const QString &file);
+    // A show machine's start: opens the playlist `file`, loads its entry `entry` (from 1) once
+    // every device in use is ready (or ShowStartWait has passed, with a log line naming those
+    // that are not), then plays when `play` is set. A playlist that does not open, or an entry
+    // it does not have, is reported at once.
+    void startShow(const QString &file, int entry, bool play);
+    static constexpr int ShowStartWait = 60 * 1000; // ms
+    static constexpr int ShowStartPoll = 250;       // ms
+    bool showStartPending() const { return m_showStart.has_value(); }
     // Menu "Save PlayList": to the current file, or as "Save Playlist As" without one.
     void SavePlayList();
     // The "Save PlayList" button and menu "Save Playlist As".
@@ -110,6 +125,9 @@ private:
     void showTime(int time);
     void updateHoldings();
     void updateRemoteMenu();
+    void showRemotes();
+    QStringList devicesNotReady() const;
+    void continueShowStart();
     WebRemoteState webState() const;
     void error(const QString &text);
     QString inputName(int slot, int input) const;
@@ -146,6 +164,15 @@ private:
     QCheckBox *m_cbAutoPlay = nullptr;
     QCheckBox *m_cbRepeat = nullptr;
     QPushButton *m_bStopAll = nullptr;
+    QLabel *m_remotes = nullptr;
+    struct ShowStart
+    {
+        int entry = 1;
+        bool play = false;
+        QElapsedTimer since;
+    };
+    std::optional<ShowStart> m_showStart;
+    QTimer *m_showStartTimer = nullptr;
     PlayPanelList *m_list = nullptr;
     QTabWidget *m_pages = nullptr;
     std::array<std::unique_ptr<PlayPanelStateRow>, SlotCount + 1> m_rows;

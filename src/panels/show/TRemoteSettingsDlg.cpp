@@ -10,6 +10,9 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QNetworkInterface>
+#include <QToolButton>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,21 +26,20 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
     m_eTcpSrvPort = new QLineEdit(QString::number(m_port), group);
     m_eTcpSrvPort->setObjectName(QStringLiteral("ETcpSrvPort"));
     form->addRow(QStringLiteral("Server Port :"), m_eTcpSrvPort);
+    m_eTcpBind = addBindRow(form, QStringLiteral("ETcpBind"), m_tcpBind);
 
     auto *oscGroup = new QGroupBox(QStringLiteral("OSC Server"), this);
     auto *oscForm = new QFormLayout(oscGroup);
     m_eOscSrvPort = new QLineEdit(QString::number(m_oscPort), oscGroup);
     m_eOscSrvPort->setObjectName(QStringLiteral("EOscSrvPort"));
     oscForm->addRow(QStringLiteral("OSC Port :"), m_eOscSrvPort);
+    m_eOscBind = addBindRow(oscForm, QStringLiteral("EOscBind"), m_oscBind);
     auto *webGroup = new QGroupBox(QStringLiteral("Web Server"), this);
     auto *webForm = new QFormLayout(webGroup);
     m_eWebSrvPort = new QLineEdit(QString::number(m_webPort), webGroup);
     m_eWebSrvPort->setObjectName(QStringLiteral("EWebSrvPort"));
     webForm->addRow(QStringLiteral("Web Port :"), m_eWebSrvPort);
-    m_eWebBind = new QLineEdit(m_webBind, webGroup);
-    m_eWebBind->setObjectName(QStringLiteral("EWebBind"));
-    m_eWebBind->setToolTip(QStringLiteral("127.0.0.1: this computer only; 0.0.0.0: every network"));
-    webForm->addRow(QStringLiteral("Bind Address :"), m_eWebBind);
+    m_eWebBind = addBindRow(webForm, QStringLiteral("EWebBind"), m_webBind);
     m_eWebAddress = new QLineEdit(webGroup);
     m_eWebAddress->setObjectName(QStringLiteral("EWebAddress"));
     m_eWebAddress->setReadOnly(true);
@@ -58,8 +60,12 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
     webForm->addRow(QString(), newToken);
 
     // The edits line up although their captions differ in length.
-    QWidget *labels[] = {form->labelForField(m_eTcpSrvPort), oscForm->labelForField(m_eOscSrvPort),
-                         webForm->labelForField(m_eWebSrvPort), webForm->labelForField(m_eWebBind),
+    QWidget *labels[] = {form->labelForField(m_eTcpSrvPort),
+                         form->labelForField(m_eTcpBind->parentWidget()),
+                         oscForm->labelForField(m_eOscSrvPort),
+                         oscForm->labelForField(m_eOscBind->parentWidget()),
+                         webForm->labelForField(m_eWebSrvPort),
+                         webForm->labelForField(m_eWebBind->parentWidget()),
                          webForm->labelForField(m_eWebAddress)};
     int labelWidth = 0;
     for (QWidget *label : labels)
@@ -76,6 +82,70 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
     layout->addWidget(webGroup);
     layout->addStretch();
     layout->addLayout(buttons);
+}
+
+QStringList TRemoteSettingsDlg::machineAddresses()
+{
+    QStringList addresses{QStringLiteral("0.0.0.0"), QStringLiteral("127.0.0.1")};
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
+            addresses.append(address.toString());
+    }
+    return addresses;
+}
+
+QLineEdit *TRemoteSettingsDlg::addBindRow(QFormLayout *form, const QString &name,
+                                          const QString &value)
+{
+    auto *row = new QWidget(form->parentWidget());
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *edit = new QLineEdit(value, row);
+    edit->setObjectName(name);
+    edit->setToolTip(QStringLiteral("127.0.0.1: this computer only; 0.0.0.0: every network"));
+    auto *choose = new QToolButton(row);
+    choose->setObjectName(name + QStringLiteral("Choose"));
+    choose->setText(QStringLiteral("Addresses"));
+    choose->setAccessibleName(QStringLiteral("Addresses of this computer"));
+    choose->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(choose);
+    menu->setObjectName(name + QStringLiteral("Menu"));
+    choose->setMenu(menu);
+    // Listed when opened, so a network that came up since the dialog was made is there too.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, edit] {
+        menu->clear();
+        for (const QString &address : m_addresses.isEmpty() ? machineAddresses() : m_addresses)
+            menu->addAction(address, edit, [edit, address] { edit->setText(address); });
+    });
+    layout->addWidget(edit, 1);
+    layout->addWidget(choose);
+    form->addRow(QStringLiteral("Bind Address :"), row);
+
+    auto *note = new QLabel(
+        QStringLiteral("Reachable from this computer only: choose an address of the show "
+                       "network, or 0.0.0.0 for every network."),
+        form->parentWidget());
+    note->setObjectName(name + QStringLiteral("Note"));
+    note->setWordWrap(true);
+    form->addRow(QString(), note);
+    const auto showNote = [note](const QString &text) {
+        note->setVisible(QHostAddress(text.trimmed()).isLoopback());
+    };
+    connect(edit, &QLineEdit::textChanged, note, showNote);
+    showNote(value);
+    return edit;
+}
+
+void TRemoteSettingsDlg::setTcpBind(const QString &address)
+{
+    m_tcpBind = address;
+    m_eTcpBind->setText(address);
+}
+
+void TRemoteSettingsDlg::setOscBind(const QString &address)
+{
+    m_oscBind = address;
+    m_eOscBind->setText(address);
 }
 
 void TRemoteSettingsDlg::setPort(int port)
@@ -137,17 +207,24 @@ bool TRemoteSettingsDlg::ValidateInput()
             this, QStringLiteral("Web Port must be an integer between 0 and 65535."));
         return false;
     }
-    const QString webBind = m_eWebBind->text().trimmed();
-    if (QHostAddress(webBind).isNull()) {
-        Prompts::instance().error(
-            this,
-            QStringLiteral("Bind Address must be an IP address, such as 127.0.0.1 or 0.0.0.0."));
-        return false;
+    QString binds[3];
+    const QLineEdit *bindEdits[] = {m_eTcpBind, m_eOscBind, m_eWebBind};
+    for (int i = 0; i < 3; ++i) {
+        binds[i] = bindEdits[i]->text().trimmed();
+        if (QHostAddress(binds[i]).isNull()) {
+            Prompts::instance().error(
+                this, QStringLiteral("Bind Address must be an IP address, such as 127.0.0.1 or "
+                                     "0.0.0.0: \"%1\" is not.")
+                          .arg(binds[i]));
+            return false;
+        }
     }
     m_port = port;
     m_oscPort = oscPort;
     m_webPort = webPort;
-    m_webBind = webBind;
+    m_tcpBind = binds[0];
+    m_oscBind = binds[1];
+    m_webBind = binds[2];
     return true;
 }
 

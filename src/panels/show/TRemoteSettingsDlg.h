@@ -2,14 +2,20 @@
 
 #include <QDialog>
 
+#include <QStringList>
+
 #include <functional>
 
 class QLabel;
 class QLineEdit;
 
 // "Server Settings": the ports of the play panel's remote servers, TCP, OSC and web, and the
-// web server's address. The panel sets the current values, shows the dialog through
-// Prompts::exec and, when it was accepted, applies Port(), OscPort(), WebPort() and WebBind().
+// addresses they listen on. The panel sets the current values, shows the dialog through
+// Prompts::exec and, when it was accepted, applies Port(), OscPort(), WebPort() and the three
+// bind addresses.
+//
+// Each address has a menu of this computer's own addresses beside it, and a loopback address
+// is explained under it: the server is then reachable from this computer only.
 class TRemoteSettingsDlg : public QDialog
 {
     Q_OBJECT
@@ -26,6 +32,14 @@ public:
     // The address the web server listens on: an IP address ("0.0.0.0" for every address).
     QString WebBind() const { return m_webBind; }
     void setWebBind(const QString &address);
+    QString TcpBind() const { return m_tcpBind; }
+    void setTcpBind(const QString &address);
+    QString OscBind() const { return m_oscBind; }
+    void setOscBind(const QString &address);
+    // The addresses the menus offer; by default every address of this computer ("0.0.0.0",
+    // "127.0.0.1", then the IPv4 addresses of its networks).
+    void setMachineAddresses(const QStringList &addresses) { m_addresses = addresses; }
+    static QStringList machineAddresses();
     // The page's address with its token, for the operator to copy or scan (shown as a QR code
     // too); empty before a token exists.
     void setWebAddress(const QString &address);
@@ -45,7 +59,13 @@ public:
     void reject() override;
 
 private:
+    // The row of an address: the edit, the menu of this computer's addresses and the note shown
+    // for a loopback address.
+    QLineEdit *addBindRow(class QFormLayout *form, const QString &name, const QString &value);
+
     QLineEdit *m_eTcpSrvPort;
+    QLineEdit *m_eTcpBind;
+    QLineEdit *m_eOscBind;
     QLineEdit *m_eOscSrvPort;
     QLineEdit *m_eWebSrvPort;
     QLineEdit *m_eWebBind;
@@ -55,5 +75,8 @@ private:
     int m_oscPort = 9000;
     int m_webPort = 8080;
     QString m_webBind = QStringLiteral("127.0.0.1");
+    QString m_tcpBind = QStringLiteral("0.0.0.0");
+    QString m_oscBind = QStringLiteral("127.0.0.1");
+    QStringList m_addresses;
     bool m_accepted = false;
 };

@@ -4,10 +4,15 @@
 #include "show/play/PlayCommands.h"
 
 #include <QLoggingCategory>
-#include <QSocketNotifier>
+#include <QUdpSocket>
+#include <QtEndian>
 
 #include <lo/lo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcOsc, "scenora.osc")
@@ -16,39 +21,31 @@ namespace {
 
 constexpr QLatin1StringView EnableKey("OSC Enable Remote");
 constexpr QLatin1StringView PortKey("OSC Remote Port");
+constexpr QLatin1StringView BindKey("OSC Remote Bind");
+constexpr QByteArrayView BundleTag("#bundle\0", 8);
 
-// The library reports a malformed datagram, and a failure to open, through a handler without a
-// user pointer: it only ever runs inside a call this server makes, which names itself here.
-thread_local OscPlayServer *t_calling = nullptr;
-thread_local QString t_lastError;
-
-struct Calling
+// The value of a numeric argument (int32, int64, float, double); nothing for another type or a
+// float that is not a number.
+std::optional<double> numberOf(char type, const lo_arg *arg)
 {
-    explicit Calling(OscPlayServer *server) : previous(t_calling) { t_calling = server; }
-    ~Calling() { t_calling = previous; }
-    OscPlayServer *previous;
-};
-
-// Where a message came from: its host and port as text, both null when unknown.
-struct Source
-{
-    const char *host = nullptr;
-    const char *port = nullptr;
-};
-
-Source sourceOf(lo_message message)
-{
-    const lo_address source = message ? lo_message_get_source(message) : nullptr;
-    const char *host = source ? lo_address_get_hostname(source) : nullptr;
-    const char *port = source ? lo_address_get_port(source) : nullptr;
-    return host && port ? Source{host, port} : Source{};
-}
-
-QString describe(const Source &source)
-{
-    return source.host ? QStringLiteral("%1:%2").arg(QString::fromUtf8(source.host),
-                                                     QString::fromUtf8(source.port))
-                       : QStringLiteral("an unknown sender");
+    double value = 0;
+    switch (type) {
+    case LO_INT32:
+        value = arg->i;
+        break;
+    case LO_INT64:
+        value = double(arg->h);
+        break;
+    case LO_FLOAT:
+        value = arg->f;
+        break;
+    case LO_DOUBLE:
+        value = arg->d;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
 } // namespace
@@ -57,7 +54,8 @@ OscPlayServer::OscPlayServer(ShowParams &params, const PlayCommands &commands,
                              std::function<void()> save, QObject *parent)
     : QObject(parent), RemoteServerSettings(params,
                                             {EnableKey, PortKey, &ShowParams::OscEnableRemote,
-                                             &ShowParams::OscRemotePort, DefaultPort},
+                                             &ShowParams::OscRemotePort, DefaultPort, BindKey,
+                                             DefaultBind},
                                             std::move(save)),
       m_commands(commands)
 {
@@ -71,7 +69,7 @@ OscPlayServer::~OscPlayServer()
 
 quint16 OscPlayServer::listeningPort() const
 {
-    return m_server ? quint16(lo_server_get_port(lo_server(m_server))) : 0;
+    return m_socket ? m_socket->localPort() : 0;
 }
 
 int OscPlayServer::clientCount() const
@@ -95,83 +93,177 @@ void OscPlayServer::notifyLoad(int position)
 
 void OscPlayServer::open()
 {
-    const QByteArray portText = QByteArray::number(port());
-    lo_server server = nullptr;
-    t_lastError.clear();
-    {
-        const Calling calling(this);
-        // Port 0 leaves the choice to the system, as it does for the TCP server.
-        server = lo_server_new_with_proto(
-            port() == 0 ? nullptr : portText.constData(), LO_UDP,
-            [](int, const char *message, const char *where) {
-                t_lastError = QString::fromUtf8(message ? message : "");
-                if (where && *where)
-                    t_lastError += QStringLiteral(" (%1)").arg(QString::fromUtf8(where));
-                if (t_calling && t_calling->m_server)
-                    t_calling->ignored(t_lastError);
-            });
-    }
-    if (!server) {
-        const QString message = t_lastError.isEmpty()
-                                    ? QStringLiteral("cannot listen on UDP port %1").arg(port())
-                                    : t_lastError;
+    const QHostAddress address(bindAddress());
+    auto *socket = new QUdpSocket(this);
+    // Not shared: a port another program holds is a port in use, not one to listen on twice.
+    QString why;
+    if (address.isNull())
+        why = QStringLiteral("not an IP address");
+    else if (!socket->bind(address, port(), QUdpSocket::DontShareAddress))
+        why = socket->errorString();
+    if (!why.isEmpty()) {
+        delete socket;
+        const QString message = QStringLiteral("%1: %2").arg(hostPort(bindAddress(), port()), why);
         if (OnError)
             OnError(message);
         else
-            qCWarning(lcOsc, "OSC server, port %u: %s", unsigned(port()), qPrintable(message));
+            qCWarning(lcOsc, "OSC server, %s", qPrintable(message));
         return;
     }
-    m_server = server;
-    // An int is an int: a float or a string where one is expected is a wrong message.
-    lo_server_enable_coercion(server, 0);
-    addMethods();
-    m_notifier =
-        new QSocketNotifier(qintptr(lo_server_get_socket_fd(server)), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &OscPlayServer::readDatagrams);
+    m_socket = socket;
+    m_buffer.resize(MaxDatagram);
+    connect(m_socket, &QUdpSocket::readyRead, this, &OscPlayServer::readDatagrams);
 }
 
-void OscPlayServer::addMethods()
+void OscPlayServer::close()
 {
+    ++m_closings;
+    m_clients.clear();
+    if (!m_socket)
+        return;
+    // A command may close the server while its socket tells of a datagram: the port is let go
+    // at once, the object once the socket's signal is over.
+    m_socket->disconnect(this);
+    m_socket->close();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+}
+
+void OscPlayServer::readDatagrams()
+{
+    // Reading a datagram lets the socket tell of the next ones on the next turn of the event
+    // loop, so a flood is taken a burst per turn. A request may close the server.
+    for (int n = 0; n < ReadBurst && m_socket && m_socket->hasPendingDatagrams(); ++n) {
+        QHostAddress sender;
+        quint16 senderPort = 0;
+        const qint64 size =
+            m_socket->readDatagram(m_buffer.data(), qint64(m_buffer.size()), &sender, &senderPort);
+        if (size < 0)
+            break;
+        handleDatagram(QByteArrayView(m_buffer.data(), size), sender, senderPort);
+    }
+}
+
+void OscPlayServer::handleDatagram(QByteArrayView datagram, const QHostAddress &sender,
+                                   quint16 senderPort)
+{
+    m_sender = sender;
+    m_senderPort = senderPort;
+    handleElement(datagram, 0);
+}
+
+void OscPlayServer::handleElement(QByteArrayView data, int depth)
+{
+    if (data.startsWith(BundleTag))
+        handleBundle(data, depth);
+    else
+        handleMessage(data);
+}
+
+// "#bundle", a time tag, then elements, each a big-endian size (a multiple of four) and that
+// many bytes: a message or another bundle.
+void OscPlayServer::handleBundle(QByteArrayView data, int depth)
+{
+    const QString from = hostPort(m_sender.toString(), m_senderPort);
+    if (depth >= MaxBundleDepth) {
+        ignored(QStringLiteral("bundles nested too deep from %1").arg(from));
+        return;
+    }
+    qsizetype at = BundleTag.size() + 8;
+    if (data.size() < at) {
+        ignored(QStringLiteral("bundle cut short from %1").arg(from));
+        return;
+    }
+    const quint64 closings = m_closings;
+    while (at < data.size()) {
+        if (data.size() - at < 4) {
+            ignored(QStringLiteral("bundle cut short from %1").arg(from));
+            return;
+        }
+        const quint32 size = qFromBigEndian<quint32>(data.data() + at);
+        at += 4;
+        if (size % 4 != 0 || size > quint64(data.size() - at)) {
+            ignored(QStringLiteral("bundle element of %1 bytes from %2").arg(size).arg(from));
+            return;
+        }
+        handleElement(data.sliced(at, size), depth + 1);
+        // A request may have closed the server; the rest of the bundle is dropped with it.
+        if (m_closings != closings)
+            return;
+        at += size;
+    }
+}
+
+void OscPlayServer::handleMessage(QByteArrayView data)
+{
+    const QString from = hostPort(m_sender.toString(), m_senderPort);
+    // The library reads from a copy of its own; it is given one, so it can never write into the
+    // datagram, whatever it does with the bytes.
+    QByteArray copy = data.toByteArray();
+    int result = 0;
+    const lo_message message = lo_message_deserialise(copy.data(), size_t(copy.size()), &result);
+    if (!message) {
+        ignored(QStringLiteral("malformed message (%1) from %2").arg(result).arg(from));
+        return;
+    }
+    // A message that reads is a padded path first.
+    const QByteArray path(copy.constData(), qsizetype(qstrnlen(copy.constData(), copy.size())));
+    const QByteArray types(lo_message_get_types(message));
+    const int argc = lo_message_get_argc(message);
+    lo_arg **argv = lo_message_get_argv(message);
+
     static constexpr struct
     {
         const char *path;
-        const char *types;
         Request request;
-    } Methods[] = {
-        {"/scenora/play", "", Request::Play},     {"/scenora/stop", "", Request::Stop},
-        {"/scenora/load", "i", Request::Load},    {"/scenora/state", "", Request::State},
-        {"/scenora/loaded", "", Request::Loaded},
+    } Paths[] = {
+        {"/scenora/play", Request::Play},   {"/scenora/stop", Request::Stop},
+        {"/scenora/load", Request::Load},   {"/scenora/state", Request::State},
+        {"/scenora/loaded", Request::Loaded},
     };
-    static_assert(std::size(Methods) == std::tuple_size_v<decltype(m_methods)>);
-    const lo_server server = lo_server(m_server);
-    // A handler returning 0 has dealt with the message; the catch-all below sees only the rest.
-    for (std::size_t i = 0; i < std::size(Methods); ++i) {
-        m_methods[i] = {this, Methods[i].request};
-        lo_server_add_method(
-            server, Methods[i].path, Methods[i].types,
-            [](const char *, const char *, lo_arg **argv, int argc, lo_message message,
-               void *user) {
-                const Method &method = *static_cast<const Method *>(user);
-                method.server->request(method.request, message, argc > 0 ? argv[0]->i : 0);
-                return 0;
-            },
-            &m_methods[i]);
+    const auto *known = std::find_if(std::begin(Paths), std::end(Paths),
+                                     [&](const auto &p) { return path == p.path; });
+    std::optional<Request> request;
+    int argument = 0;
+    bool press = true;
+    if (known != std::end(Paths)) {
+        switch (known->request) {
+        case Request::Play:
+        case Request::Stop:
+            if (argc == 0) {
+                request = known->request;
+            } else if (const auto value = argc == 1 ? numberOf(types[0], argv[0]) : std::nullopt) {
+                request = known->request;
+                press = *value != 0;
+            }
+            break;
+        case Request::Load:
+            if (types == "i") {
+                request = known->request;
+                argument = argv[0]->i;
+            }
+            break;
+        case Request::State:
+        case Request::Loaded:
+            if (argc == 0)
+                request = known->request;
+            break;
+        }
     }
-    lo_server_add_method(
-        server, nullptr, nullptr,
-        [](const char *path, const char *types, lo_arg **, int, lo_message message, void *user) {
-            static_cast<OscPlayServer *>(user)->ignored(
-                QStringLiteral("%1 ,%2 from %3")
-                    .arg(QString::fromUtf8(path ? path : ""),
-                         QString::fromLatin1(types ? types : ""), describe(sourceOf(message))));
-            return 0;
-        },
-        this);
+    lo_message_free(message);
+    if (!request) {
+        ignored(QStringLiteral("%1 ,%2 from %3")
+                    .arg(QString::fromUtf8(path), QString::fromLatin1(types), from));
+        return;
+    }
+    // A button's release: well-formed, its sender heard, nothing to do.
+    noteSender();
+    if (press)
+        this->request(*request, argument);
 }
 
-void OscPlayServer::request(Request request, void *message, int argument)
+void OscPlayServer::request(Request request, int argument)
 {
-    noteSender(message);
     bool done = true;
     switch (request) {
     case Request::Play:
@@ -196,36 +288,13 @@ void OscPlayServer::request(Request request, void *message, int argument)
                     .arg(request == Request::Play ? u"play" : u"load"));
 }
 
-void OscPlayServer::close()
+void OscPlayServer::noteSender()
 {
-    delete m_notifier;
-    m_notifier = nullptr;
-    while (!m_clients.empty())
-        forgetClient(m_clients.begin());
-    if (m_server)
-        lo_server_free(lo_server(m_server));
-    m_server = nullptr;
-}
-
-void OscPlayServer::readDatagrams()
-{
-    const Calling calling(this);
-    // The notifier fires again while datagrams wait, so a flood is taken a burst per turn of
-    // the event loop. A handler may close the server (a command that ends in a settings change).
-    for (int n = 0; n < ReadBurst && m_server; ++n) {
-        if (lo_server_recv_noblock(lo_server(m_server), 0) <= 0)
-            break;
-    }
-}
-
-void OscPlayServer::noteSender(void *message)
-{
-    const auto [host, port] = sourceOf(lo_message(message));
-    if (!host)
+    if (m_sender.isNull())
         return;
     const qint64 now = m_clock.elapsed();
     const quint64 order = ++m_heardCount;
-    std::string key = std::string(host) + '\n' + port;
+    auto key = std::make_pair(m_sender.toString(), m_senderPort);
     if (auto it = m_clients.find(key); it != m_clients.end()) {
         it->second.heard = now;
         it->second.order = order;
@@ -237,37 +306,31 @@ void OscPlayServer::noteSender(void *message)
             if (it->second.order < oldest->second.order)
                 oldest = it;
         }
-        forgetClient(oldest);
+        m_clients.erase(oldest);
     }
-    const lo_address address = lo_address_new(host, port);
-    if (!address)
-        return;
-    m_clients.emplace(std::move(key), Client{address, now, order});
-}
-
-void OscPlayServer::forgetClient(std::map<std::string, Client>::iterator it)
-{
-    lo_address_free(lo_address(it->second.address));
-    m_clients.erase(it);
+    m_clients.emplace(std::move(key), Client{m_sender, m_senderPort, now, order});
 }
 
 void OscPlayServer::sendToClients(const char *path, int value)
 {
-    if (!m_server || m_clients.empty())
+    if (!m_socket || m_clients.empty())
         return;
     const qint64 now = m_clock.elapsed();
-    lo_message message = lo_message_new();
+    const lo_message message = lo_message_new();
     lo_message_add_int32(message, value);
+    size_t size = lo_message_length(message, path);
+    QByteArray datagram(qsizetype(size), '\0');
+    lo_message_serialise(message, path, datagram.data(), &size);
+    lo_message_free(message);
     for (auto it = m_clients.begin(); it != m_clients.end();) {
         if (now - it->second.heard > m_clientWindow) {
-            forgetClient(it++);
+            it = m_clients.erase(it);
             continue;
         }
         // A client that went away is no reason to stop: the others still get theirs.
-        lo_send_message_from(lo_address(it->second.address), lo_server(m_server), path, message);
+        m_socket->writeDatagram(datagram, it->second.address, it->second.port);
         ++it;
     }
-    lo_message_free(message);
 }
 
 void OscPlayServer::ignored(const QString &why)

@@ -17,6 +17,7 @@ namespace {
 
 constexpr QLatin1StringView EnableKey("Play Enable Remote");
 constexpr QLatin1StringView PortKey("Play Remote Port");
+constexpr QLatin1StringView BindKey("Play Remote Bind");
 constexpr QByteArrayView LineEnd("\r\n");
 
 // A signed decimal integer and nothing else: no blanks, no other base, no overflow.
@@ -51,7 +52,8 @@ RemotePlayServer::RemotePlayServer(ShowParams &params, const PlayCommands &comma
                                    std::function<void()> save, QObject *parent)
     : QObject(parent), RemoteServerSettings(params,
                                             {EnableKey, PortKey, &ShowParams::PlayEnableRemote,
-                                             &ShowParams::PlayRemotePort, DefaultPort},
+                                             &ShowParams::PlayRemotePort, DefaultPort, BindKey,
+                                             DefaultBind},
                                             std::move(save)),
       m_commands(commands), m_server(new QTcpServer(this))
 {
@@ -97,13 +99,17 @@ void RemotePlayServer::notifyLoad(int position)
 
 void RemotePlayServer::open()
 {
-    if (m_server->listen(m_address, port()))
+    const QHostAddress address(bindAddress());
+    if (!address.isNull() && m_server->listen(address, port()))
         return;
-    const QString message = m_server->errorString();
+    const QString message =
+        QStringLiteral("Remote play server, %1: %2")
+            .arg(hostPort(bindAddress(), port()),
+                 address.isNull() ? QStringLiteral("not an IP address") : m_server->errorString());
     if (OnError)
         OnError(message);
     else
-        qWarning("Remote play server, port %u: %s", unsigned(port()), qPrintable(message));
+        qWarning("%s", qPrintable(message));
 }
 
 void RemotePlayServer::close()

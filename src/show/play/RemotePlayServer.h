@@ -79,7 +79,10 @@ public:
     static_assert(MaxClients * SmallUnsentOutput < MaxTotalUnsentOutput);
     static_assert(SmallUnsentOutput < MaxUnsentOutput && MaxUnsentOutput < MaxTotalUnsentOutput);
 
-    // `params` holds the two settings ("Play Enable Remote", "Play Remote Port"); `save` is
+    static constexpr QLatin1StringView DefaultBind{"0.0.0.0"}; // every IPv4 network, as always
+
+    // `params` holds the settings ("Play Enable Remote", "Play Remote Port", "Play Remote
+    // Bind"); `save` is
     // called after each change of them, so the owner saves the file and can report a failure.
     // Without `save` the file is saved directly and a failure only logged.
     RemotePlayServer(ShowParams &params, const PlayCommands &commands,
@@ -92,9 +95,8 @@ public:
     // stays as chosen.
     std::function<void(const QString &message)> OnError;
 
-    // --- Settings ("Play Enable Remote", "Play Remote Port"): see RemoteServerSettings ------
-    // The address the server listens on, any address by default; used from the next opening.
-    void setListenAddress(const QHostAddress &address) { m_address = address; }
+    // --- Settings ("Play Enable Remote", "Play Remote Port", "Play Remote Bind"): see
+    // RemoteServerSettings; every IPv4 network by default, so existing clients keep working.
 
     bool isListening() const;
     // The port actually listened on (the system's choice for port 0); 0 when not listening.
@@ -121,6 +123,7 @@ private:
     void open() override;
     void close() override;
     bool listening() const override { return isListening(); }
+    quint16 boundPort() const override { return listeningPort(); }
     void acceptClients();
     void dropClient(QTcpSocket *socket);
     void dropAllClients();
@@ -137,5 +140,4 @@ private:
     const PlayCommands &m_commands;
     QTcpServer *m_server;
     std::map<QTcpSocket *, Client> m_clients;
-    QHostAddress m_address{QHostAddress::Any};
 };

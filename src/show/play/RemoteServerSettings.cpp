@@ -37,6 +37,32 @@ void RemoteServerSettings::setPort(quint16 port)
     store(m_keys.port, QString::number(port));
 }
 
+QString RemoteServerSettings::bindAddress() const
+{
+    const QString stored =
+        m_keys.bind.isEmpty() ? QString() : m_params.GetShowParam(m_keys.bind).trimmed();
+    return stored.isEmpty() ? QString(m_keys.defaultBind) : stored;
+}
+
+void RemoteServerSettings::setBindAddress(const QString &address)
+{
+    close();
+    store(m_keys.bind, address.trimmed());
+    if (m_enabled)
+        open();
+}
+
+QString RemoteServerSettings::listeningOn() const
+{
+    return listening() ? hostPort(bindAddress(), boundPort()) : QString();
+}
+
+QString RemoteServerSettings::hostPort(const QString &address, quint16 port)
+{
+    const QString host = address.contains(u':') ? u'[' + address + u']' : address;
+    return QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
 void RemoteServerSettings::store(QLatin1StringView key, const QString &value)
 {
     m_params.SetShowParam(key, value);

@@ -8,9 +8,10 @@
 
 class ShowParams;
 
-// What the remote servers (TCP, OSC and web) share about their settings: a port and an on / off
-// switch kept in the show parameter file under the server's own two keys, applied at start-up
-// and stored and saved at every change. The server opens and closes its socket.
+// What the remote servers (TCP, OSC and web) share about their settings: a port, an on / off
+// switch and the address listened on, kept in the show parameter file under the server's own
+// keys, applied at start-up and stored and saved at every change. The server opens and closes
+// its socket.
 class RemoteServerSettings
 {
 public:
@@ -22,6 +23,10 @@ public:
         bool (ShowParams::*storedEnable)() const;
         int (ShowParams::*storedPort)() const;
         quint16 defaultPort;
+        // The address key and the address used while it is missing; a server without them
+        // listens where it chooses itself.
+        QLatin1StringView bind{};
+        QLatin1StringView defaultBind{};
     };
 
     RemoteServerSettings(const RemoteServerSettings &) = delete;
@@ -38,6 +43,15 @@ public:
     // the port and saves.
     void setPort(quint16 port);
     quint16 port() const { return m_port; }
+    // The address listened on, an IP address as text ("0.0.0.0": every IPv4 network of this
+    // computer); the default while none is stored. Setting it closes the server, stores and
+    // saves the address and reopens when enabled.
+    QString bindAddress() const;
+    void setBindAddress(const QString &address);
+    // "127.0.0.1:9000" while listening (with the port actually listened on), empty otherwise.
+    QString listeningOn() const;
+    // "address:port", with brackets around an IPv6 address.
+    static QString hostPort(const QString &address, quint16 port);
 
 protected:
     // `save` is called after each change (the owner saves the file and can report a failure);
@@ -48,6 +62,8 @@ protected:
     virtual void open() = 0;
     virtual void close() = 0;
     virtual bool listening() const = 0;
+    // The port listened on (the system's choice for port 0).
+    virtual quint16 boundPort() const { return m_port; }
 
     ShowParams &m_params;
     // Sets `key` in the show parameters and saves them.

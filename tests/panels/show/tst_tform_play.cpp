@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -329,6 +330,15 @@ void tst_TForm_play::remoteMenuStoresTheSetting()
                              : key.startsWith(u"OSC") ? p.form->oscServer().isListening()
                                                       : p.form->server().isListening();
     QCOMPARE(isListening, listening);
+    // The page says which remotes listen where: the TCP server on every network by default,
+    // the OSC and web servers on this computer only.
+    const QString remotes = p.form->findChild<QLabel *>("LRemotes")->text();
+    const QString name = key.startsWith(u"Web") ? QStringLiteral("Web")
+                         : osc                  ? QStringLiteral("OSC")
+                                                : QStringLiteral("TCP");
+    const QString address = name == u"TCP" ? QStringLiteral("0.0.0.0:") : QStringLiteral("127.0.0.1:");
+    QVERIFY2(remotes.contains(listening ? name + u' ' + address : name + QStringLiteral(" off")),
+             qPrintable(remotes));
     QVERIFY(p.saves > saves);
     ShowParams onDisk(p.dir.path());
     onDisk.LoadShowParams();
@@ -351,6 +361,8 @@ void tst_TForm_play::remoteConfigurationSetsThePort()
         shown = dlg->Port();
         dlg->findChild<QLineEdit *>("ETcpSrvPort")->setText("16001");
         dlg->findChild<QLineEdit *>("EOscSrvPort")->setText("9100");
+        dlg->findChild<QLineEdit *>("ETcpBind")->setText("127.0.0.1");
+        dlg->findChild<QLineEdit *>("EOscBind")->setText(" 0.0.0.0");
         addressBeforeToken = dlg->findChild<QLineEdit *>("EWebAddress")->text();
         dlg->findChild<QLineEdit *>("EWebSrvPort")->setText("8181");
         dlg->findChild<QLineEdit *>("EWebBind")->setText("stage.local");
@@ -367,8 +379,10 @@ void tst_TForm_play::remoteConfigurationSetsThePort()
     QCOMPARE(p.params.GetShowParam("OSC Remote Port"), u"9100");
     // Not yet switched on: no token, so no address to show.
     QCOMPARE(addressBeforeToken, u"(made when the web remote is first enabled)");
-    QCOMPARE(prompts.errors,
-             QStringList{"Bind Address must be an IP address, such as 127.0.0.1 or 0.0.0.0."});
+    QCOMPARE(prompts.errors, QStringList{"Bind Address must be an IP address, such as 127.0.0.1 "
+                                         "or 0.0.0.0: \"stage.local\" is not."});
+    QCOMPARE(p.params.GetShowParam("Play Remote Bind"), u"127.0.0.1");
+    QCOMPARE(p.params.GetShowParam("OSC Remote Bind"), u"0.0.0.0");
     QCOMPARE(p.form->webServer().port(), 8181);
     QCOMPARE(p.params.GetShowParam("Web Remote Port"), u"8181");
     QCOMPARE(p.params.GetShowParam("Web Remote Bind"), u"0.0.0.0");

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void okValidatesThePort();
     void cancelChangesNothing();
     void pageAddressShowsAsQrCode();
+    void bindAddresses_data();
+    void bindAddresses();
 };
 
 namespace {
@@ -165,6 +168,56 @@ void tst_TRemoteSettingsDlg::pageAddressShowsAsQrCode()
 
     dialog.setWebAddress(QStringLiteral("http://192.168.1.20:8080/?token=Y9aQp2"));
     QVERIFY(code->pixmap().toImage() != image);
+}
+
+// Each server's address: a loopback one is explained (this computer only), and the menu beside
+// it offers this computer's own addresses, which the edit takes.
+void tst_TRemoteSettingsDlg::bindAddresses_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("tcp") << "ETcpBind";
+    QTest::newRow("osc") << "EOscBind";
+    QTest::newRow("web") << "EWebBind";
+}
+
+void tst_TRemoteSettingsDlg::bindAddresses()
+{
+    QFETCH(QString, edit);
+    ScriptedPrompts prompts;
+    TRemoteSettingsDlg dialog;
+    dialog.setMachineAddresses({"0.0.0.0", "127.0.0.1", "192.0.2.10"});
+    dialog.setTcpBind("127.0.0.1");
+    dialog.setOscBind("127.0.0.1");
+    dialog.setWebBind("127.0.0.1");
+    dialog.show();
+    auto *address = dialog.findChild<QLineEdit *>(edit);
+    auto *note = dialog.findChild<QLabel *>(edit + "Note");
+    QVERIFY(address && note);
+    QVERIFY(note->isVisible());
+    QVERIFY(note->text().contains(u"this computer only"));
+
+    auto *menu = dialog.findChild<QMenu *>(edit + "Menu");
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QStringList offered;
+    for (QAction *action : menu->actions())
+        offered << action->text();
+    QCOMPARE(offered, QStringList({"0.0.0.0", "127.0.0.1", "192.0.2.10"}));
+    menu->actions().at(2)->trigger();
+    QCOMPARE(address->text(), u"192.0.2.10");
+    QVERIFY(!note->isVisible());
+    address->setText("::1");
+    QVERIFY(note->isVisible());
+    address->setText("0.0.0.0");
+    QVERIFY(!note->isVisible());
+
+    click(dialog, "BOk");
+    QVERIFY(dialog.Accepted());
+    const QString chosen = edit == u"ETcpBind"   ? dialog.TcpBind()
+                           : edit == u"EOscBind" ? dialog.OscBind()
+                                                 : dialog.WebBind();
+    QCOMPARE(chosen, u"0.0.0.0");
+    QVERIFY(prompts.errors.isEmpty());
 }
 
 QTEST_MAIN(tst_TRemoteSettingsDlg)

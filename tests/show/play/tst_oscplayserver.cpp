@@ -12,6 +12,8 @@
 
 #include <lo/lo.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -55,9 +57,9 @@ public:
     OscClient(const OscClient &) = delete;
     OscClient &operator=(const OscClient &) = delete;
 
-    void target(quint16 port)
+    void target(quint16 port, const char *host = "127.0.0.1")
     {
-        m_target = lo_address_new("127.0.0.1", QByteArray::number(port).constData());
+        m_target = lo_address_new(host, QByteArray::number(port).constData());
     }
     bool send(const char *path)
     {
@@ -148,6 +150,36 @@ QByteArray bigEndian32(quint32 value)
     return out;
 }
 
+QByteArray bigEndian64(quint64 value)
+{
+    QByteArray out(8, '\0');
+    qToBigEndian(value, out.data());
+    return out;
+}
+
+QByteArray floatArg(float value)
+{
+    quint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bigEndian32(bits);
+}
+
+QByteArray doubleArg(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bigEndian64(bits);
+}
+
+// A bundle to be acted on at once, holding `elements`.
+QByteArray bundle(const QByteArrayList &elements)
+{
+    QByteArray out = oscString("#bundle") + bigEndian64(1);
+    for (const QByteArray &element : elements)
+        out += bigEndian32(quint32(element.size())) + element;
+    return out;
+}
+
 } // namespace
 
 class tst_OscPlayServer : public QObject
@@ -157,6 +189,9 @@ private Q_SLOTS:
     void commands_data();
     void commands();
     void busyDevicesIgnoreStartsAndLoads();
+    void buttonArguments_data();
+    void buttonArguments();
+    void bindAddress();
     void feedbackGoesToRecentClients();
     void oldestClientMakesRoom();
     void badDatagramsAreIgnored_data();
@@ -242,6 +277,99 @@ void tst_OscPlayServer::busyDevicesIgnoreStartsAndLoads()
     QCOMPARE(rig.osc.ignoredCount(), quint64(2));
 }
 
+// What button apps send: the press (non-zero) acts, the release (zero) does nothing; any
+// numeric type will do, anything else is a wrong message.
+void tst_OscPlayServer::buttonArguments_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("ignored");
+
+    const QByteArray play = oscString("/scenora/play");
+    const QByteArray stop = oscString("/scenora/stop");
+    const QStringList none;
+    const QStringList started{"play"};
+    QTest::newRow("int press") << play + oscString(",i") + bigEndian32(1) << false << started << 0;
+    QTest::newRow("int release") << play + oscString(",i") + bigEndian32(0) << false << none << 0;
+    QTest::newRow("negative int") << play + oscString(",i") + bigEndian32(quint32(-1)) << false
+                                  << started << 0;
+    QTest::newRow("float press") << play + oscString(",f") + floatArg(1) << false << started << 0;
+    QTest::newRow("float release") << play + oscString(",f") + floatArg(0) << false << none << 0;
+    QTest::newRow("double half") << play + oscString(",d") + doubleArg(0.5) << false << started
+                                 << 0;
+    QTest::newRow("int64 press") << play + oscString(",h") + bigEndian64(1) << false << started
+                                 << 0;
+    QTest::newRow("stop press") << stop + oscString(",i") + bigEndian32(1) << true
+                                << QStringList{"stop"} << 0;
+    QTest::newRow("stop release") << stop + oscString(",f") + floatArg(0) << true << none << 0;
+    QTest::newRow("not a number") << play + oscString(",f") + floatArg(std::nanf("")) << false
+                                  << none << 1;
+    QTest::newRow("string") << play + oscString(",s") + oscString("1") << false << none << 1;
+    QTest::newRow("two arguments") << play + oscString(",ii") + bigEndian32(1) + bigEndian32(1)
+                                   << false << none << 1;
+    QTest::newRow("bundle: release then press")
+        << bundle({stop + oscString(",i") + bigEndian32(0),
+                   play + oscString(",i") + bigEndian32(1)})
+        << false << started << 0;
+    QTest::newRow("bundle in a bundle")
+        << bundle({bundle({play + oscString(",")})}) << false << started << 0;
+    QTest::newRow("bundles nested too deep")
+        << bundle({bundle({bundle({bundle({bundle({bundle({bundle({bundle({bundle(
+               {play + oscString(",")})})})})})})})})})
+        << false << none << 1;
+    QTest::newRow("bundle element of a wrong size")
+        << oscString("#bundle") + bigEndian64(1) + bigEndian32(3) + play << false << none << 1;
+}
+
+void tst_OscPlayServer::buttonArguments()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(bool, playing);
+    QFETCH(QStringList, calls);
+    QFETCH(int, ignored);
+
+    Rig rig;
+    QVERIFY(rig.enable());
+    rig.playing = playing;
+    rig.loaded = 1;
+    auto client = rig.client();
+    QVERIFY(client->fence(1));
+    QUdpSocket raw;
+    QCOMPARE(raw.writeDatagram(datagram, QHostAddress::LocalHost, rig.osc.listeningPort()),
+             qint64(datagram.size()));
+    // The answer to the client's request comes after the datagram was taken.
+    QVERIFY2(client->fence(2 + calls.size()), qPrintable(client->received.join(u", ")));
+    QCOMPARE(rig.calls, calls);
+    QCOMPARE(rig.osc.ignoredCount(), quint64(ignored));
+}
+
+// The server listens where the operator says: this computer only unless told otherwise. Two
+// loopback addresses stand for two networks.
+void tst_OscPlayServer::bindAddress()
+{
+    Rig rig;
+    QCOMPARE(rig.osc.bindAddress(), QStringLiteral("127.0.0.1"));
+    rig.osc.setBindAddress(QStringLiteral("127.0.0.2"));
+    QVERIFY(rig.enable());
+    QCOMPARE(rig.stored("OSC Remote Bind"), u"127.0.0.2");
+    QCOMPARE(rig.osc.listeningOn(), QStringLiteral("127.0.0.2:%1").arg(rig.osc.listeningPort()));
+
+    OscClient elsewhere;
+    elsewhere.target(rig.osc.listeningPort());
+    QVERIFY(elsewhere.send("/scenora/play"));
+    OscClient there;
+    there.target(rig.osc.listeningPort(), "127.0.0.2");
+    QVERIFY(there.fence(1));
+    QVERIFY(rig.calls.isEmpty()); // the request to 127.0.0.1 reached nobody
+    QCOMPARE(elsewhere.pump(), 0);
+
+    rig.osc.setBindAddress(QStringLiteral("stage"));
+    QVERIFY(!rig.osc.isListening());
+    QCOMPARE(rig.errors.size(), 1);
+    QVERIFY2(rig.errors.first().contains(u"stage"), qPrintable(rig.errors.first()));
+}
+
 void tst_OscPlayServer::feedbackGoesToRecentClients()
 {
     Rig rig;
@@ -320,7 +448,7 @@ void tst_OscPlayServer::badDatagramsAreIgnored_data()
     QTest::newRow("string for an int") << load + oscString(",s") + oscString("2") << 1;
     QTest::newRow("argument missing") << load + oscString(",i") << 1;
     QTest::newRow("argument where none is taken")
-        << oscString("/scenora/play") + oscString(",i") + bigEndian32(1) << 1;
+        << oscString("/scenora/state") + oscString(",i") + bigEndian32(1) << 1;
     QTest::newRow("type tags unterminated") << load + QByteArray(",iiii", 5) << 1;
     QTest::newRow("string runs off the end") << QByteArray("/scenora/load", 13) << 1;
     QTest::newRow("bundle cut short")
@@ -362,7 +490,7 @@ void tst_OscPlayServer::tcpAnswersUnchangedWithOscOn()
 {
     Rig rig;
     QVERIFY(rig.enable());
-    rig.tcp.setListenAddress(QHostAddress::LocalHost);
+    rig.tcp.setBindAddress(QStringLiteral("127.0.0.1"));
     rig.tcp.setPort(0);
     rig.tcp.setEnabled(true);
     QVERIFY(rig.tcp.isListening());

@@ -73,7 +73,7 @@ struct Rig : PlayPanelStandIn
 
     Rig()
     {
-        server.setListenAddress(QHostAddress::LocalHost);
+        server.setBindAddress(QStringLiteral("127.0.0.1"));
         server.OnError = [this](const QString &message) { errors << message; };
         wire(commands);
         notifyPlay = [this](bool now) { server.notifyPlay(now); };
@@ -174,6 +174,8 @@ private Q_SLOTS:
     void portChangeReopens();
     void portInUseIsReported_data();
     void portInUseIsReported();
+    void bindAddress_data();
+    void bindAddress();
 };
 
 void tst_RemotePlayServer::requests_data()
@@ -772,11 +774,57 @@ void tst_RemotePlayServer::portInUseIsReported()
         rig.server.setPort(port);
         rig.server.setEnabled(true);
     }
-    QCOMPARE(rig.errors, QStringList{probe.errorString()});
+    QCOMPARE(rig.errors, QStringList{QStringLiteral("Remote play server, 127.0.0.1:%1: %2")
+                                         .arg(port)
+                                         .arg(probe.errorString())});
     QVERIFY(!rig.server.isListening());
     QVERIFY(rig.server.isEnabled());
     QCOMPARE(rig.stored("Play Enable Remote"), u"1");
     QCOMPARE(rig.stored("Play Remote Port"), QString::number(port));
+}
+
+// The server listens where the operator says: every network unless told otherwise, as it always
+// did. Two loopback addresses stand for two networks of the computer.
+void tst_RemotePlayServer::bindAddress_data()
+{
+    QTest::addColumn<QString>("bind"); // stored; "<none>": never set
+    QTest::addColumn<QString>("listeningOn");
+    QTest::addColumn<bool>("reachedOnFirst");
+    QTest::addColumn<bool>("reachedOnSecond");
+    QTest::newRow("default: every network") << "<none>" << "0.0.0.0" << true << true;
+    QTest::newRow("first only") << "127.0.0.1" << "127.0.0.1" << true << false;
+    QTest::newRow("second only") << " 127.0.0.2 " << "127.0.0.2" << false << true;
+    QTest::newRow("not an address") << "stage" << "" << false << false;
+}
+
+void tst_RemotePlayServer::bindAddress()
+{
+    QFETCH(QString, bind);
+    QFETCH(QString, listeningOn);
+    QFETCH(bool, reachedOnFirst);
+    QFETCH(bool, reachedOnSecond);
+    Rig rig;
+    rig.params.SetShowParam(QStringLiteral("Play Remote Bind"),
+                            bind == u"<none>" ? QString() : bind);
+    rig.params.SetShowParam(QStringLiteral("Play Enable Remote"), QStringLiteral("1"));
+    rig.params.SetShowParam(QStringLiteral("Play Remote Port"), QStringLiteral("0"));
+    rig.server.applyStoredSettings();
+    QCOMPARE(rig.server.bindAddress(), bind == u"<none>" ? QStringLiteral("0.0.0.0") : bind.trimmed());
+    QCOMPARE(rig.server.isListening(), !listeningOn.isEmpty());
+    if (listeningOn.isEmpty()) {
+        QCOMPARE(rig.errors.size(), 1);
+        QVERIFY2(rig.errors.first().contains(u"stage"), qPrintable(rig.errors.first()));
+        return;
+    }
+    QCOMPARE(rig.server.listeningOn(),
+             QStringLiteral("%1:%2").arg(listeningOn).arg(rig.server.listeningPort()));
+    const auto reached = [&](const char *address) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QLatin1String(address)), rig.server.listeningPort());
+        return socket.waitForConnected(5000);
+    };
+    QCOMPARE(reached("127.0.0.1"), reachedOnFirst);
+    QCOMPARE(reached("127.0.0.2"), reachedOnSecond);
 }
 
 QTEST_GUILESS_MAIN(tst_RemotePlayServer)
