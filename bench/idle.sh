@@ -5,6 +5,8 @@
 # touches it. Prints one line per page and run; a program that does not live through its
 # measurement is reported with the end of what it printed.
 #   bench/idle.sh [BUILD_DIR] [SECONDS] [RUNS] [PAGE...]   (default: every page)
+# The simulated devices take TCP ports SCENORA_BENCH_PORT..+5 (19300.. by default), so the
+# benchmark runs beside a demo or another run.
 set -euo pipefail
 build="${1:-build/release}"
 seconds="${2:-20}"
@@ -13,7 +15,8 @@ shift $(( $# < 3 ? $# : 3 ))
 pages=("$@")
 [ ${#pages[@]} -gt 0 ] || pages=(configuration settings softedge liveshow sequence play)
 root="$(cd "$(dirname "$0")/.." && pwd)"
-port=19300 # a multiple of ten: the demo show's 19100..19105 become 19300..19305
+source "$root/scripts/common.sh" # demo_ports
+port="${SCENORA_BENCH_PORT:-19300}" # the demo show's 19100..19105 become port..port+5
 work="$(mktemp -d)"
 sim=""
 app=""
@@ -39,9 +42,7 @@ for _ in $(seq 1 "$runs"); do
         mkdir -p "$show"
         for f in "$root/shows/demo/"*; do
             # The demo's devices on 19100.. are played here on $port..
-            sed -e "s|@SHOW@|$show|g" \
-                -e "s|^\(REMOTE_PORT[0-9]*\)=1910\([0-5]\)|\1=$(( port / 10 ))\2|" "$f" \
-                > "$show/$(basename "$f")"
+            sed "s|@SHOW@|$show|g" "$f" | demo_ports "$port" > "$show/$(basename "$f")"
         done
         QT_QPA_PLATFORM=offscreen "$build/bin/scenora" --show-dir "$show" --page "$page" \
             > "$work/$page.log" 2>&1 &

@@ -2,10 +2,11 @@
 # Start-up time and memory of Scenora with sixteen slots (eight Rivo mixers, eight Duna range
 # switchers) connected over TCP to the simulator. Prints one line per run.
 #   bench/startup.sh [BUILD_DIR] [RUNS]
+# The simulated devices take TCP ports SCENORA_BENCH_PORT..+15 (19200.. by default).
 set -euo pipefail
 build="${1:-build/release}"
 runs="${2:-3}"
-port=19200
+port="${SCENORA_BENCH_PORT:-19200}"
 show="$(mktemp -d)"
 trap 'kill "$sim" 2>/dev/null || true; rm -rf "$show"' EXIT
 {

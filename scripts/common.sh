@@ -49,3 +49,11 @@ elapsed() {
     local s=$((SECONDS - $1))
     echo "$((s / 60)) min $((s % 60)) s"
 }
+
+# demo_ports FIRST: the demo show's files from standard input with its devices' ports
+# 19100..19105 moved to FIRST..FIRST+5, so two demos can run side by side.
+demo_ports() {
+    awk -v base="$1" 'BEGIN { FS = OFS = "=" }
+        /^REMOTE_PORT[0-9]+=1910[0-9]\r?$/ { sub(/\r$/, "", $2); $2 = base + ($2 - 19100) "\r" }
+        { print }'
+}

@@ -3,12 +3,14 @@
 #include "app/TFormprincipal_Rivo_Scenora.h"
 #include "common/ResidentMemory.h"
 #include "devices/transport/TransportErrors.h"
+#include "panels/show/TForm_play.h"
 #include "ui/ConsolePrompts.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -62,7 +64,21 @@ int main(int argc, char **argv)
     const QCommandLineOption exitAfterStartup(
         QStringLiteral("exit-after-startup"),
         QStringLiteral("Print the start-up time and memory, then quit (for checks)."));
+    const QCommandLineOption playlist(
+        QStringLiteral("playlist"),
+        QStringLiteral("Start on Play with this playlist (.hpl) and load an entry of it once the "
+                       "devices are ready."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption load(
+        QStringLiteral("load"),
+        QStringLiteral("With --playlist: the entry to load, from 1 (default 1)."),
+        QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption play(QStringLiteral("play"),
+                                  QStringLiteral("With --playlist: play the loaded entry."));
     parser.addOption(showDir);
+    parser.addOption(playlist);
+    parser.addOption(load);
+    parser.addOption(play);
     parser.addOption(page);
     parser.addOption(exitAfterStartup);
     parser.process(app);
@@ -75,6 +91,33 @@ int main(int argc, char **argv)
                                 << "\"; see --help" << Qt::endl;
             return 2;
         }
+    }
+
+    // A show machine's start: checked before anything opens, so a typing error in a service
+    // file ends at once with a line saying what is wrong.
+    bool loadOk = false;
+    const int entry = parser.value(load).toInt(&loadOk);
+    if (parser.isSet(playlist)) {
+        const QFileInfo file(parser.value(playlist));
+        if (!file.isFile()) {
+            QTextStream(stderr) << "scenora: the playlist \"" << file.absoluteFilePath()
+                                << "\" is not a file" << Qt::endl;
+            return 2;
+        }
+        if (!loadOk || entry < 1) {
+            QTextStream(stderr) << "scenora: --load takes an entry number from 1, not \""
+                                << parser.value(load) << "\"" << Qt::endl;
+            return 2;
+        }
+        // The show runs from the Play page; any other page drives the devices itself.
+        if (initialPage && *initialPage != TFormprincipal_Rivo_Scenora::Play) {
+            QTextStream(stderr) << "scenora: --playlist starts on the Play page" << Qt::endl;
+            return 2;
+        }
+        initialPage = TFormprincipal_Rivo_Scenora::Play;
+    } else if (parser.isSet(load) || parser.isSet(play)) {
+        QTextStream(stderr) << "scenora: --load and --play go with --playlist" << Qt::endl;
+        return 2;
     }
 
     // Nobody can answer a box without a display, nor while a check waits for the program to
@@ -94,8 +137,16 @@ int main(int argc, char **argv)
         [&window](const QString &message) { Prompts::instance().error(&window, message); });
     if (initialPage)
         window.setInitialPage(*initialPage);
+    if (parser.isSet(playlist)) {
+        const QString file = QFileInfo(parser.value(playlist)).absoluteFilePath();
+        window.onStartupFinished = [&window, file, entry, playNow = parser.isSet(play)] {
+            window.play()->startShow(file, entry, playNow);
+        };
+    }
     if (parser.isSet(exitAfterStartup)) {
-        window.onStartupFinished = [&] {
+        window.onStartupFinished = [&, before = window.onStartupFinished] {
+            if (before)
+                before();
             QTextStream(stdout) << "startup: main window shown after " << window.shownAfterMs()
                                 << " ms, resident memory " << residentKiB() / 1024 << " MiB"
                                 << Qt::endl;

@@ -666,8 +666,7 @@ QStringList TForm_play::devicesNotReady() const
     QStringList names;
     for (int slot = 1; m_configuration && slot <= SlotCount; ++slot) {
         const DeviceLink *link = m_configuration->usedDevice(slot);
-        if (m_configuration->IsDeviceActive(slot) && link && link->ConType() != CON_NONE &&
-            !link->Ready())
+        if (link && link->ConType() != CON_NONE && !link->Ready())
             names << slotName(slot);
     }
     return names;

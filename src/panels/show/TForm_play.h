@@ -99,7 +99,7 @@ public:
     // Opens the playlist `file` as "Load PlayList" does; false when it could not be read.
     bool openPlayList(const QString &file);
     // A show machine's start: opens the playlist `file`, loads its entry `entry` (from 1) once
-    // every device in use is ready (or ShowStartWait has passed, with a log line naming those
+    // every slot with a connection is ready (or ShowStartWait has passed, with a log line naming those
     // that are not), then plays when `play` is set. A playlist that does not open, or an entry
     // it does not have, is reported at once.
     void startShow(const QString &file, int entry, bool play);

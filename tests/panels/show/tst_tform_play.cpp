@@ -3,6 +3,7 @@
 #include "panels/show/PlayPanelTimeline.h"
 #include "panels/show/TForm_play.h"
 #include "panels/show/TRemoteSettingsDlg.h"
+#include "devices/duna/TDuna_d.h"
 #include "show/ShowParams.h"
 #include "show/TPlaylist.h"
 #include "show/TSequence.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,6 +54,9 @@ private Q_SLOTS:
     void loadAndSavePlaylistDialogs();
     void dunaRowFollowsTheDevice();
     void timelineFollowsTheTime();
+    void showStartsOnceTheDevicesAreReady();
+    void showStartRefusesWhatItCannotDo_data();
+    void showStartRefusesWhatItCannotDo();
 };
 
 namespace {
@@ -688,6 +693,67 @@ void tst_TForm_play::timelineFollowsTheTime()
     p.trackBar()->setValue(0);
     QCOMPARE(timeline->firstColumn(), 0);
     QCOMPARE(p.form->findChild<QScrollBar *>("SeqPlayScroll")->value(), 0);
+}
+
+// The unattended start: the playlist opens at once, the entry is loaded and played only once
+// every slot with a connection is ready.
+void tst_TForm_play::showStartsOnceTheDevicesAreReady()
+{
+    ScriptedPrompts prompts;
+    QTcpServer closed; // a port that refuses: the device cannot connect by itself
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const QByteArray port = QByteArray::number(closed.serverPort());
+    closed.close();
+    Page p("Version=Tzoba_1_0\r\nDEVICE_TYPE9=1\r\nCON_TYPE9=TCP\r\nREMOTE_IP9=127.0.0.1\r\n"
+           "REMOTE_PORT9=" + port + "\r\n");
+    const QString playlist = p.writePlaylist({p.writeSequence("Intro", 12), p.writeSequence("Finale", 7)});
+    p.form->Setup();
+    p.form->AttachDevices();
+    p.form->startShow(playlist, 2, true);
+    QCOMPARE(p.lines().size(), 2);
+    QVERIFY(p.form->showStartPending());
+    QTest::qWait(3 * TForm_play::ShowStartPoll);
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"No Sequence Loaded");
+
+    TDuna_d *duna = p.config->DunaDevice(9);
+    duna->setForceConn(true);
+    for (int i = 0; i < 3; ++i)
+        duna->ConnectionTick();
+    QVERIFY(duna->Ready());
+    QTRY_VERIFY(!p.form->showStartPending());
+    QCOMPARE(p.edit("EPlaySeq")->text(), u"Finale");
+    QVERIFY(p.form->isPlaying());
+    QVERIFY(prompts.errors.isEmpty());
+    p.form->stopAndReset();
+    p.form->DetachDevices();
+    duna->setForceConn(false);
+}
+
+void tst_TForm_play::showStartRefusesWhatItCannotDo_data()
+{
+    QTest::addColumn<QString>("file"); // in the page's folder
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no such entry") << "show.hpl" << 3 << "has no entry 3 (it has 2)";
+    QTest::newRow("not a playlist") << "Intro.seq" << 1 << "cannot be opened";
+}
+
+void tst_TForm_play::showStartRefusesWhatItCannotDo()
+{
+    QFETCH(QString, file);
+    QFETCH(int, entry);
+    QFETCH(QString, error);
+    ScriptedPrompts prompts;
+    Page p;
+    p.writePlaylist({p.writeSequence("Intro", 12), p.writeSequence("Finale", 7)});
+    p.form->Setup();
+    p.form->startShow(p.path(file), entry, true);
+    QVERIFY(!p.form->showStartPending());
+    QVERIFY(!p.form->isPlaying());
+    QVERIFY(!prompts.errors.isEmpty());
+    QVERIFY2(prompts.errors.last().contains(u'"' + p.path(file) + u'"') &&
+                 prompts.errors.last().contains(error),
+             qPrintable(prompts.errors.join(u'|')));
 }
 
 QTEST_MAIN(tst_TForm_play)
