@@ -77,6 +77,8 @@ void RivoDevice::setDevCode(quint32 code)
 {
     m_bank.set(Rivo::DEV, code);
     m_bank.set(Rivo::VERV, currentFirmware(code));
+    // The update version reads as the firmware version and a release within it ("13.0").
+    m_bank.set(Rivo::VERUPD, currentFirmware(code) * 100);
 }
 
 void RivoDevice::setValue(int row, quint32 value, int channel)

@@ -56,7 +56,8 @@ public:
     // A model and the firmware it runs: every simulated mixer plays one that is up to date.
     void setDevCode(quint32 code) override;
     // The firmware version (VERV) a mixer of model `devCode` runs when it is up to date: 13 for
-    // the first generation (27, 29, 31), 27 for the second (36 to 39), 0 for anything else.
+    // the first generation (27, 29, 31), 27 for the second (36 to 39), 0 for anything else. Its
+    // update version (VERUPD) is that times 100: the first release of that firmware.
     static quint32 currentFirmware(quint32 devCode);
     quint32 value(int row, int channel = 0) const override { return m_bank.get(row, channel); }
     void setValue(int row, quint32 value, int channel = 0) override;

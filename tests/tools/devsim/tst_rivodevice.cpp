@@ -261,21 +261,27 @@ void tst_RivoDevice::reportsCurrentFirmware_data()
 {
     QTest::addColumn<int>("dev"); // 0: the default model
     QTest::addColumn<QByteArray>("version");
-    QTest::newRow("default model") << 0 << QByteArray("V_13");
-    QTest::newRow("first generation") << 29 << QByteArray("V_13");
-    QTest::newRow("second generation") << 38 << QByteArray("V_27");
+    QTest::addColumn<QByteArray>("update");
+    QTest::newRow("default model") << 0 << QByteArray("V_13") << QByteArray("VERU1300");
+    QTest::newRow("first generation") << 29 << QByteArray("V_13") << QByteArray("VERU1300");
+    QTest::newRow("second generation") << 38 << QByteArray("V_27") << QByteArray("VERU2700");
 }
 
 void tst_RivoDevice::reportsCurrentFirmware()
 {
     QFETCH(int, dev);
     QFETCH(QByteArray, version);
+    QFETCH(QByteArray, update);
     Wire wire;
     if (dev != 0)
         wire.device.setDevCode(quint32(dev));
-    QCOMPARE(wire.send("#\r\n").value(Rivo::VERV), version);
-    wire.send("1Y");
-    QCOMPARE(wire.send("#\r\n").value(Rivo::VERV), version);
+    for (int reset = 0; reset < 2; ++reset) {
+        if (reset)
+            wire.send("1Y");
+        const QByteArrayList dump = wire.send("#\r\n");
+        QCOMPARE(dump.value(Rivo::VERV), version);
+        QCOMPARE(dump.value(Rivo::VERUPD), update);
+    }
 }
 
 void tst_RivoDevice::selectors_data()
