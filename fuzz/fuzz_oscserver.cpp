@@ -14,6 +14,7 @@
 // Layout (FuzzedDataProvider): the panel's state, then per datagram its kind, its sender's port
 // and its contents.
 #include "FuzzSupport.h"
+#include "PlayPanelRules.h"
 #include "show/ShowParams.h"
 #include "show/play/OscPlayServer.h"
 #include "show/play/PlayCommands.h"
@@ -30,85 +31,37 @@
 
 namespace {
 
-struct PanelState
-{
-    bool playing = false;
-    std::optional<int> loaded;
-    int entries = 0;
-    bool busy = false;
-};
-
-struct Bench
+struct Bench : PanelStandIn
 {
     ShowParams params;
     PlayCommands commands;
     OscPlayServer server{params, commands, [] {}};
-    PanelState panel;
-    QByteArray calls;
-    int selected = 0;
 
-    Bench()
-    {
-        commands.IsPlaying = [this] { return panel.playing; };
-        commands.LoadedEntry = [this] { return panel.loaded; };
-        commands.EntryCount = [this] { return panel.entries; };
-        commands.DevicesBusy = [this] { return panel.busy; };
-        commands.OnPlay = [this] {
-            check(!panel.playing && panel.loaded && !panel.busy);
-            calls += "P ";
-            panel.playing = true;
-        };
-        commands.OnStop = [this] {
-            check(panel.playing);
-            calls += "S ";
-            panel.playing = false;
-        };
-        commands.OnSelectEntry = [this](int entry) {
-            check(entry >= 1 && entry <= panel.entries && !panel.busy);
-            calls += "E" + QByteArray::number(entry) + ' ';
-            selected = entry;
-        };
-        commands.OnLoadEntry = [this](int entry) {
-            check(entry == selected && !panel.playing && panel.loaded != entry);
-            calls += "L" + QByteArray::number(entry) + ' ';
-            panel.loaded = entry;
-        };
-    }
+    Bench() { wire(commands); }
 };
 
 // ---- the model ------------------------------------------------------------------------------
 
-struct Model
+struct Model : PanelRules
 {
-    PanelState panel;
-    QByteArray calls;
     quint64 ignored = 0;
 
+    // A start or a load while the devices are busy is ignored with its log line.
     void play(bool start)
     {
-        if (start && panel.busy) {
+        if (start && panel.busy)
             ++ignored;
-        } else if (start && !panel.playing && panel.loaded) {
-            calls += "P ";
-            panel.playing = true;
-        } else if (!start && panel.playing) {
-            calls += "S ";
-            panel.playing = false;
-        }
+        else if (start)
+            this->start();
+        else
+            stop();
     }
-    void load(int entry)
+    void loadEntry(int entry)
     {
-        if (panel.busy) {
+        if (panel.busy)
             ++ignored;
-            return;
-        }
-        if (entry < 1 || entry > panel.entries)
-            return;
-        calls += "E" + QByteArray::number(entry) + ' ';
-        if (!panel.playing && panel.loaded != entry) {
-            calls += "L" + QByteArray::number(entry) + ' ';
-            panel.loaded = entry;
-        }
+        else
+            load(entry);
     }
     // A message the target built: path, type tags and the arguments as numbers (NaN for a
     // float that is not a number; strings and true count as not numbers).
@@ -126,7 +79,7 @@ struct Model
             } else
                 ++ignored;
         } else if (path == "/scenora/load" && types == "i") {
-            load(int(args[0]));
+            loadEntry(int(args[0]));
         } else if ((path == "/scenora/state" || path == "/scenora/loaded") && types.isEmpty()) {
             // answered; nothing changes
         } else {
@@ -241,9 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         model.panel.loaded = loaded;
     model.panel.playing = input.ConsumeBool();
     model.panel.busy = input.ConsumeBool();
-    bench.panel = model.panel;
-    bench.calls.clear();
-    bench.selected = 0;
+    bench.reset(model.panel);
     const quint64 ignoredBefore = bench.server.ignoredCount();
 
     bool raw = false;
@@ -263,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // With raw bytes among them the panel's own checks are the rules; without, the model's
     // prediction must hold to the call.
     if (!raw) {
-        check(bench.calls == model.calls);
+        check(bench.calls.log == model.calls.log);
         check(bench.server.ignoredCount() - ignoredBefore == model.ignored);
     }
     return 0;

@@ -15,6 +15,7 @@
 // the bytes sent from its front. First the panel's state (playing, which entry is loaded, how
 // many entries), then per chunk the client that sends it and its length (0..6000).
 #include "FuzzSupport.h"
+#include "PlayPanelRules.h"
 #include "show/ShowParams.h"
 #include "show/play/PlayCommands.h"
 #include "show/play/RemotePlayServer.h"
@@ -39,22 +40,6 @@
 namespace {
 
 constexpr size_t MaxChunk = 6000;
-
-// ---- the play panel, as the server sees it --------------------------------------------------
-
-struct PanelState
-{
-    bool playing = false;
-    std::optional<int> loaded; // position in the playlist, 0 when not in it
-    int entries = 0;
-};
-
-// The calls the server makes into the panel, in order.
-struct Calls
-{
-    QByteArray log;
-    void add(char what, int entry = 0) { log += what + QByteArray::number(entry) + ' '; }
-};
 
 // ---- the model ------------------------------------------------------------------------------
 
@@ -83,11 +68,11 @@ std::optional<int> argument(QByteArrayView text)
     return int(value);
 }
 
-class Model
+class Model : PanelRules
 {
 public:
-    PanelState panel;
-    Calls calls;
+    using PanelRules::calls;
+    using PanelRules::panel;
     QByteArray output; // what every client receives
 
     // One arrival from client `c`.
@@ -146,30 +131,16 @@ private:
             return;
         }
         if (command == 'P') {
-            if (query) {
+            if (query)
                 send(panel.playing ? "PLAY1" : "PLAY0");
-            } else if (*arg > 0) {
-                if (!panel.playing && panel.loaded) {
-                    calls.add('P');
-                    panel.playing = true;
-                    send("PLAY1");
-                }
-            } else if (panel.playing) {
-                calls.add('S');
-                panel.playing = false;
-                send("PLAY0");
-            }
+            else if (*arg > 0 ? start() : stop())
+                send(panel.playing ? "PLAY1" : "PLAY0");
         } else if (query) {
             if (panel.loaded)
                 send("LOAD" + QByteArray::number(*panel.loaded));
-        } else if (*arg >= 1 && *arg <= panel.entries) {
-            calls.add('E', *arg);
-            if (!panel.playing && panel.loaded != *arg) {
-                calls.add('L', *arg);
-                panel.loaded = *arg;
-                send("LOAD" + QByteArray::number(*arg));
-                send("PLAY0");
-            }
+        } else if (load(*arg)) {
+            send("LOAD" + QByteArray::number(*arg));
+            send("PLAY0");
         }
     }
 
@@ -203,44 +174,17 @@ void runUntil(const std::function<bool()> &done)
     }
 }
 
-struct Bench
+struct Bench : PanelStandIn
 {
     ShowParams params;
     PlayCommands commands;
     RemotePlayServer server{params, commands, [] {}};
-    PanelState panel;
-    Calls calls;
-    int selected = 0;
 
     Bench()
     {
-        commands.IsPlaying = [this] { return panel.playing; };
-        commands.LoadedEntry = [this] { return panel.loaded; };
-        commands.EntryCount = [this] { return panel.entries; };
-        commands.OnPlay = [this] {
-            check(!panel.playing && panel.loaded);
-            calls.add('P');
-            panel.playing = true;
-            server.notifyPlay(true);
-        };
-        commands.OnStop = [this] {
-            check(panel.playing);
-            calls.add('S');
-            panel.playing = false;
-            server.notifyPlay(false);
-        };
-        commands.OnSelectEntry = [this](int entry) {
-            check(entry >= 1 && entry <= panel.entries);
-            calls.add('E', entry);
-            selected = entry;
-        };
-        commands.OnLoadEntry = [this](int entry) {
-            check(entry == selected && !panel.playing && panel.loaded != entry);
-            calls.add('L', entry);
-            panel.loaded = entry;
-            server.notifyLoad(entry);
-            server.notifyPlay(false);
-        };
+        notifyPlay = [this](bool playing) { server.notifyPlay(playing); };
+        notifyLoad = [this](int position) { server.notifyLoad(position); };
+        wire(commands);
         server.OnError = [](const QString &) { check(false); };
         server.setBindAddress(QStringLiteral("127.0.0.1"));
         server.setPort(0);
@@ -270,9 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (loaded >= 0)
         model.panel.loaded = loaded;
     model.panel.playing = input.ConsumeBool();
-    bench.panel = model.panel;
-    bench.calls = Calls();
-    bench.selected = 0;
+    bench.reset(model.panel);
 
     std::array<Connection, 2> connections;
     for (Connection &c : connections) {
