@@ -749,7 +749,7 @@ void TForm_play::showRemotes()
     const auto where = [](const RemoteServerSettings &server, const QString &listeningOn) {
         if (!server.isEnabled())
             return QStringLiteral("off");
-        return listeningOn.isEmpty() ? QStringLiteral("not listening (see the log)") : listeningOn;
+        return listeningOn.isEmpty() ? QStringLiteral("not listening") : listeningOn;
     };
     const QString web = m_web->isListening()
                             ? RemoteServerSettings::hostPort(m_web->bindAddress(),
