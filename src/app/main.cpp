@@ -16,9 +16,11 @@
 
 namespace {
 
-// "--version" and "--help" only print: they must work on a machine without a display, such as a
-// server the package was just installed on, where the default platform could not start.
-void printOnlyWithoutDisplay(int argc, char **argv)
+// Without a display the default platform cannot start, and the program would end before saying
+// anything of its own. "--version" and "--help" only print, so they take the minimal platform;
+// everything else runs on the offscreen one, as a show machine without a screen does, with its
+// messages on the console.
+void platformWithoutDisplay(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
         qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
@@ -31,6 +33,9 @@ void printOnlyWithoutDisplay(int argc, char **argv)
             return;
         }
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTextStream(stderr) << "scenora: no display found; running on the offscreen platform"
+                        << Qt::endl;
 }
 
 } // namespace
@@ -39,7 +44,7 @@ int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
-    printOnlyWithoutDisplay(argc, argv);
+    platformWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scenora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Scenora remote control"));

@@ -25,6 +25,14 @@ cat "$work/err"
 grep -q "error: .*\"$work/not a folder\"" "$work/err" || fail "no error naming the path"
 grep -q "^startup: main window shown" "$work/out" || fail "start-up did not go on"
 
+# No display at all, no platform chosen: the program runs offscreen by itself and says what is
+# wrong with its arguments instead of ending in the platform's abort.
+out="$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$scenora" \
+    --playlist "$work/none.hpl" 2>&1)"
+status=$?
+[ "$status" -eq 2 ] || fail "a missing playlist without a display exited $status: $out"
+grep -q "\"$work/none.hpl\" is not a file" <<<"$out" || fail "no line naming the playlist: $out"
+
 # A good show folder: the check passes and says nothing on the error output.
 mkdir -p "$work/show"
 timeout 120 "$scenora" --show-dir "$work/show" --exit-after-startup > "$work/out" 2> "$work/err" ||
