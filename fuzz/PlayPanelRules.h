@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <functional>
 #include <optional>
 
@@ -19,6 +21,20 @@ struct PanelState
     int entries = 0;
     bool busy = false; // another page drives the devices
 };
+
+// The panel's state as the fuzzer's input sets it: up to five entries, the loaded one (if any),
+// whether it plays and, for a server that asks, whether another page drives the devices.
+inline PanelState consumePanelState(FuzzedDataProvider &input, bool withBusy)
+{
+    PanelState state;
+    state.entries = input.ConsumeIntegralInRange(0, 5);
+    const int loaded = input.ConsumeIntegralInRange(-1, state.entries);
+    if (loaded >= 0)
+        state.loaded = loaded;
+    state.playing = input.ConsumeBool();
+    state.busy = withBusy && input.ConsumeBool();
+    return state;
+}
 
 // The calls into the panel, in order.
 struct Calls

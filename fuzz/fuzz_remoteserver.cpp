@@ -209,11 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider input(data, size);
 
     Model model;
-    model.panel.entries = input.ConsumeIntegralInRange(0, 5);
-    const int loaded = input.ConsumeIntegralInRange(-1, model.panel.entries);
-    if (loaded >= 0)
-        model.panel.loaded = loaded;
-    model.panel.playing = input.ConsumeBool();
+    model.panel = consumePanelState(input, false);
     bench.reset(model.panel);
 
     std::array<Connection, 2> connections;
