@@ -35,7 +35,8 @@ using namespace PlayClockRig;
 constexpr int Clients = WebRemoteServer::MaxClients;
 
 // The clients, living on their own thread: each reads everything it is sent and sends
-// {"cmd":"play"} once a second (nothing to do while playing, but the whole command path runs).
+// {"cmd":"play"} once a second (nothing to do while playing, but the whole command path runs,
+// and each is answered).
 class Tablets : public QObject
 {
 public:
@@ -51,7 +52,9 @@ public:
             connect(socket, &QWebSocket::disconnected, this, [this] { --connected; });
             connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
                 ++messages;
-                if (text.startsWith(QLatin1String("{\"error\"")))
+                // A refused request or connection: every request is answered, ok or not.
+                if (text.contains(QLatin1String("\"ok\":false")) ||
+                    text.contains(QLatin1String("\"type\":\"refused\"")))
                     ++errors;
             });
             socket->open(
