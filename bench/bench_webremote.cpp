@@ -8,7 +8,9 @@
 //   bench_webremote [--minutes M]
 //
 // M defaults to 10. Targets: tick lateness p99 within 5 ms, no stall of 50 ms or more, and the
-// memory flat (less than 1 MiB more at the end than after the first tenth of the run).
+// memory flat (less than 1 MiB more at the end than after the first tenth of the run). After the
+// run, GO is sent from a tablet 40 times and the time to the first command a device receives is
+// shown against its goal (p99 under 20 ms).
 #include "BenchRig.h"
 #include "PlayClockRig.h"
 #include "common/ResidentMemory.h"
@@ -23,6 +25,7 @@
 #include <QWebSocket>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,9 +36,13 @@ namespace {
 using namespace PlayClockRig;
 
 constexpr int Clients = WebRemoteServer::MaxClients;
+constexpr int GoRounds = 40;
+// Where the clock is put before each GO: slot 1's first cue is due at the next tick.
+constexpr int FirstCue = 1;
 
 // The clients, living on their own thread: each reads everything it is sent and sends
-// {"cmd":"play"} once a second (nothing to do while playing, but the whole command path runs).
+// {"cmd":"play"} once a second (nothing to do while playing, but the whole command path runs,
+// and each is answered).
 class Tablets : public QObject
 {
 public:
@@ -51,14 +58,17 @@ public:
             connect(socket, &QWebSocket::disconnected, this, [this] { --connected; });
             connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
                 ++messages;
-                if (text.startsWith(QLatin1String("{\"error\"")))
+                // A refused request or connection: every request is answered, ok or not.
+                if (text.contains(QLatin1String("\"ok\":false")) ||
+                    text.contains(QLatin1String("\"type\":\"refused\"")))
                     ++errors;
             });
             socket->open(
                 QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2").arg(port).arg(token)));
             m_sockets.push_back(socket);
         }
-        auto *commands = new QTimer(this);
+        m_commands = new QTimer(this);
+        QTimer *commands = m_commands;
         connect(commands, &QTimer::timeout, this, [this] {
             for (QWebSocket *socket : m_sockets)
                 socket->sendTextMessage(QStringLiteral(R"({"cmd":"play"})"));
@@ -66,8 +76,24 @@ public:
         commands->start(1000);
     }
 
+    // The stage manager's GO from the first tablet; `sentNs` is when it left (steady clock).
+    void go(std::atomic<long long> &sentNs)
+    {
+        m_commands->stop(); // from here on only the GOs
+        sentNs = steadyNs();
+        m_sockets.front()->sendTextMessage(QStringLiteral(R"({"cmd":"go","id":1})"));
+    }
+
+    static long long steadyNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
 private:
     std::vector<QWebSocket *> m_sockets;
+    QTimer *m_commands = nullptr;
 };
 
 int minutesFrom(int argc, char **argv)
@@ -103,14 +129,18 @@ int main(int argc, char **argv)
     params.SetShowParam(QStringLiteral("Web Remote Port"), QStringLiteral("0"));
     PlayCommands commands;
     commands.IsPlaying = [&] { return runner.playing(); };
-    commands.LoadedEntry = [] { return std::optional<int>(0); };
+    // The sequence is the playlist's one entry, so a GO (with Repeat) plays it again.
+    commands.LoadedEntry = [] { return std::optional<int>(1); };
+    commands.EntryCount = [] { return 1; };
     commands.OnPlay = [&] { runner.play(false); };
     commands.OnStop = [&] { runner.play(false); };
     WebRemoteServer server(params, commands);
     server.State = [&] {
         WebRemoteState s;
         s.playing = runner.playing();
-        s.loaded = 0;
+        s.loaded = 1;
+        s.repeat = true;
+        s.playlist = {{sequence.Name(), sequence.Duration()}};
         s.sequence = sequence.Name();
         s.duration = sequence.Duration();
         s.elapsed = runner.time() / 10.0;
@@ -168,8 +198,50 @@ int main(int argc, char **argv)
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     app.exec();
     heartbeat.stop();
+    const std::vector<double> lateMs = ticks.latenessMs(); // before the GOs move the clock
     const long rssEnd = residentKiB();
     const int stillConnected = server.clientCount();
+
+    // GO: from a tablet's request to the first command a device receives, every tablet
+    // connected. Each round stops, puts the clock where the first cue is due at the next tick,
+    // lets the ticks prepare the devices, then sends GO.
+    std::vector<double> goMs;
+    {
+        const auto waitUntil = [](const auto &done, int ms) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!done() && waited.elapsed() < ms)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            return done();
+        };
+        std::atomic<long long> sentNs{0};
+        long long firstWriteNs = 0;
+        bool armed = false;
+        std::vector<QMetaObject::Connection> hooks;
+        for (const auto &device : show.devices.devices) {
+            hooks.push_back(QObject::connect(device.get(), &devsim::SimDevice::commandReceived,
+                                             &app, [&] {
+                                                 if (armed && firstWriteNs == 0)
+                                                     firstWriteNs = Tablets::steadyNs();
+                                             }));
+        }
+        for (int round = 0; round < GoRounds; ++round) {
+            if (runner.playing() && !runner.stopRequested())
+                runner.play(false);
+            waitUntil([&] { return !runner.playing(); }, 10000);
+            runner.setTime(FirstCue);
+            waitUntil([] { return false; }, 500);
+            firstWriteNs = 0;
+            sentNs = 0;
+            armed = true;
+            QMetaObject::invokeMethod(&tablets, [&] { tablets.go(sentNs); });
+            if (waitUntil([&] { return firstWriteNs != 0 && sentNs != 0; }, 2000))
+                goMs.push_back(double(firstWriteNs - sentNs) / 1e6);
+            armed = false;
+        }
+        for (const auto &hook : hooks)
+            QObject::disconnect(hook);
+    }
     runner.detachDevices();
     runner.Unload();
     QMetaObject::invokeMethod(
@@ -177,7 +249,6 @@ int main(int argc, char **argv)
     clientThread.quit();
     clientThread.wait();
 
-    const std::vector<double> lateMs = ticks.latenessMs();
     if (lateMs.size() < 2) {
         std::fprintf(stderr, "bench_webremote: no ticks\n");
         return 1;
@@ -199,6 +270,13 @@ int main(int argc, char **argv)
     std::printf("  resident memory: %ld KiB after the first tenth, %ld KiB at the end, peak %ld "
                 "KiB\n",
                 rssAfterTenth, rssEnd, rssPeak);
+    const Figures go = goMs.empty() ? Figures{-1, -1, -1} : figuresOf(goMs);
+    // Shown against its goal but not counted in the exit status: the first command goes out
+    // at the play clock's next tick, so the tick, not the web remote, sets this figure.
+    std::printf("  GO to the first device command (%zu of %d rounds): p50 %.1f ms, p99 %.1f ms, "
+                "max %.1f ms (goal p99 under 20 ms %s; the play clock's tick is %d ms)\n",
+                goMs.size(), GoRounds, go.p50, go.p99, go.max,
+                go.p99 >= 0 && go.p99 < 20.0 ? "met" : "NOT met", SequenceRunner::TickMs);
     const bool clockMet = late.p99 <= 5.0;
     const bool stallMet = heartbeat.stallMs() < 50.0;
     const bool memoryMet = rssAfterTenth > 0 && rssEnd - rssAfterTenth < 1024;

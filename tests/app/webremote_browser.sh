@@ -4,11 +4,14 @@
 # once the page's script has run. The document must show the playlist, the state and the
 # devices as the WebSocket delivered them.
 #
-#   webremote_browser.sh SCENORA DEVSIM DEMO_SHOW_DIR
+# Then webremote_cdp drives the page's Load, Play, Stop and GO in the browser and checks what it
+# shows, and a page of another origin must be refused the WebSocket.
+#
+#   webremote_browser.sh SCENORA DEVSIM DEMO_SHOW_DIR WEBREMOTE_CDP
 #
 # Exits 77 (skipped) only when no Chromium is installed.
 set -euo pipefail
-scenora="$1" devsim="$2" demo="$3"
+scenora="$1" devsim="$2" demo="$3" driver="$4"
 
 browser=""
 for candidate in chromium chromium-browser; do
@@ -106,4 +109,9 @@ expect 'data-state="received"' "the read-only page did not receive the state"
 expect '<span class="name">Interval</span>' "the read-only playlist is missing"
 expect 'id="play" class="big play" type="button" disabled' "Play is not disabled without the token"
 expect 'Read-only' "the read-only page does not say so"
-echo "PASS: the page shows the playlist, the state and the devices"
+
+# The buttons, in the browser, and a page of another origin.
+"$driver" "$browser" "$web" "$token" "$work/profile-driven" > "$work/driver.log" 2>&1 ||
+    { cat "$work/driver.log"; fail "driving the page"; }
+cat "$work/driver.log"
+echo "PASS: the page shows the playlist, the state and the devices, and its buttons work"

@@ -227,13 +227,20 @@ void TForm_play::buildUi()
         if (!m_showingTime)
             m_runner->setTime(value);
     });
+    // The web remote shows the options too.
     connect(m_cbAutoLoad, &QCheckBox::toggled, this, [this](bool on) {
         m_runner->setAutoLoad(on);
         m_cbAutoPlay->setEnabled(on);
+        m_web->notifyChanged();
     });
-    connect(m_cbAutoPlay, &QCheckBox::toggled, this,
-            [this](bool on) { m_runner->setAutoPlay(on); });
-    connect(m_cbRepeat, &QCheckBox::toggled, this, [this](bool on) { m_runner->setRepeat(on); });
+    connect(m_cbAutoPlay, &QCheckBox::toggled, this, [this](bool on) {
+        m_runner->setAutoPlay(on);
+        m_web->notifyChanged();
+    });
+    connect(m_cbRepeat, &QCheckBox::toggled, this, [this](bool on) {
+        m_runner->setRepeat(on);
+        m_web->notifyChanged();
+    });
     connect(m_bStopAll, &QPushButton::clicked, this, [this] { m_runner->stopAllHoldings(); });
     connect(bAdd, &QPushButton::clicked, this, &TForm_play::AddSequence);
     connect(bRemove, &QPushButton::clicked, this, &TForm_play::RemoveSequence);
@@ -778,7 +785,10 @@ WebRemoteState TForm_play::webState() const
     }
     state.elapsed = m_runner->time() / 10.0;
     for (int i = 0; i < m_playlist.Count(); ++i)
-        state.playlist.append(m_playlist.Items(i)->Name());
+        state.playlist.append({m_playlist.Items(i)->Name(), m_playlist.Items(i)->Duration()});
+    state.autoLoad = m_runner->autoLoad();
+    state.autoPlay = m_runner->autoPlay();
+    state.repeat = m_runner->repeat();
     // Every slot with a connection, so a device that dropped out shows as such.
     for (int slot = 1; m_configuration && slot <= SlotCount; ++slot) {
         const DeviceLink *link = m_configuration->usedDevice(slot);
@@ -812,12 +822,23 @@ void TForm_play::RemoteConfiguration()
         newToken = WebRemoteServer::makeToken();
         return m_web->pageAddress(newToken);
     };
+    // The stop-only token likewise: made or removed with OK.
+    const QString stopToken = m_web->stopToken();
+    dialog.setWebStopAddress(stopToken.isEmpty() ? QString() : m_web->pageAddress(stopToken));
+    std::optional<QString> newStopToken;
+    dialog.OnNewStopToken = [this, &newStopToken] {
+        newStopToken = WebRemoteServer::makeToken();
+        return m_web->pageAddress(*newStopToken);
+    };
+    dialog.OnNoStopToken = [&newStopToken] { newStopToken = QString(); };
     if (Prompts::instance().exec(&dialog) != QDialog::Accepted || !dialog.Accepted())
         return;
     if (!newToken.isEmpty())
         m_web->renewToken(newToken);
     if (dialog.TcpBind() != m_server->bindAddress())
         m_server->setBindAddress(dialog.TcpBind());
+    if (newStopToken)
+        m_web->setStopToken(*newStopToken);
     m_server->setPort(quint16(dialog.Port()));
     if (dialog.OscBind() != m_osc->bindAddress())
         m_osc->setBindAddress(dialog.OscBind());

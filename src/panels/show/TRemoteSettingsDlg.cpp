@@ -58,6 +58,30 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
             setWebAddress(OnNewToken());
     });
     webForm->addRow(QString(), newToken);
+    // A second token that may only stop the show, for a crew member who must be able to.
+    m_eWebStopAddress = new QLineEdit(webGroup);
+    m_eWebStopAddress->setObjectName(QStringLiteral("EWebStopAddress"));
+    m_eWebStopAddress->setReadOnly(true);
+    webForm->addRow(QStringLiteral("Stop-only Address :"), m_eWebStopAddress);
+    setWebStopAddress({});
+    auto *stopButtons = new QHBoxLayout;
+    auto *newStopToken = new QPushButton(QStringLiteral("New Stop Token"), webGroup);
+    newStopToken->setObjectName(QStringLiteral("BNewStopToken"));
+    connect(newStopToken, &QPushButton::clicked, this, [this] {
+        if (OnNewStopToken)
+            setWebStopAddress(OnNewStopToken());
+    });
+    auto *noStopToken = new QPushButton(QStringLiteral("No Stop Token"), webGroup);
+    noStopToken->setObjectName(QStringLiteral("BNoStopToken"));
+    connect(noStopToken, &QPushButton::clicked, this, [this] {
+        if (OnNoStopToken)
+            OnNoStopToken();
+        setWebStopAddress({});
+    });
+    stopButtons->addWidget(newStopToken);
+    stopButtons->addWidget(noStopToken);
+    stopButtons->addStretch();
+    webForm->addRow(QString(), stopButtons);
 
     // The edits line up although their captions differ in length.
     QWidget *labels[] = {form->labelForField(m_eTcpSrvPort),
@@ -66,7 +90,8 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
                          oscForm->labelForField(m_eOscBind->parentWidget()),
                          webForm->labelForField(m_eWebSrvPort),
                          webForm->labelForField(m_eWebBind->parentWidget()),
-                         webForm->labelForField(m_eWebAddress)};
+                         webForm->labelForField(m_eWebAddress),
+                         webForm->labelForField(m_eWebStopAddress)};
     int labelWidth = 0;
     for (QWidget *label : labels)
         labelWidth = qMax(labelWidth, label->sizeHint().width());
@@ -180,6 +205,11 @@ void TRemoteSettingsDlg::setWebAddress(const QString &address)
     const QImage code = qrCodeImage(address, 4);
     m_webQr->setPixmap(QPixmap::fromImage(code));
     m_webQr->setVisible(!code.isNull());
+}
+
+void TRemoteSettingsDlg::setWebStopAddress(const QString &address)
+{
+    m_eWebStopAddress->setText(address.isEmpty() ? QStringLiteral("(no stop-only token)") : address);
 }
 
 bool TRemoteSettingsDlg::ValidateInput()

@@ -46,6 +46,12 @@ public:
     // "New Token": the panel makes a new token, taken if the dialog ends with OK, and answers
     // with the address that holds it.
     std::function<QString()> OnNewToken;
+    // The page's address with the optional stop-only token; empty when there is none.
+    void setWebStopAddress(const QString &address);
+    // "New Stop Token" / "No Stop Token": the panel makes a new stop-only token (answering with
+    // its address) or forgets it, taken if the dialog ends with OK.
+    std::function<QString()> OnNewStopToken;
+    std::function<void()> OnNoStopToken;
     bool Accepted() const { return m_accepted; }
 
     // Takes the edits' texts when they are port numbers; otherwise says so in an error box.
@@ -70,6 +76,7 @@ private:
     QLineEdit *m_eWebSrvPort;
     QLineEdit *m_eWebBind;
     QLineEdit *m_eWebAddress;
+    QLineEdit *m_eWebStopAddress;
     QLabel *m_webQr;
     int m_port = 15000;
     int m_oscPort = 9000;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "show/play/RemoteServerSettings.h"
+#include "show/play/WebProtocol.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -17,11 +18,10 @@
 #include <vector>
 
 class PlayCommands;
+class QTcpServer;
+class QTcpSocket;
 class QTimer;
-class QWebSocket;
 class ShowParams;
-class WebRemoteHttp;
-class WebRemoteTcp;
 
 // What the web remote shows of the play page.
 struct WebRemoteState
@@ -34,6 +34,12 @@ struct WebRemoteState
         bool connected = false;
         bool ready = false;
     };
+    struct Entry
+    {
+        Entry(const QString &n = {}, int d = 0) : name(n), duration(d) {}
+        QString name;
+        int duration = 0; // seconds
+    };
     bool playing = false;
     // The loaded sequence's position in the playlist from 1, 0 when it is not in the playlist,
     // nothing when no sequence is loaded.
@@ -41,7 +47,11 @@ struct WebRemoteState
     QString sequence;   // the loaded sequence's name
     double elapsed = 0; // seconds into the loaded sequence
     int duration = 0;   // seconds
-    QStringList playlist;
+    QList<Entry> playlist;
+    // The play page's options.
+    bool autoLoad = false;
+    bool autoPlay = false;
+    bool repeat = false;
     QList<Device> devices; // the slots in use
 };
 
@@ -50,7 +60,7 @@ struct WebRemoteState
 class MinuteLog
 {
 public:
-    explicit MinuteLog(int perMinute) : m_perMinute(perMinute) {}
+    explicit MinuteLog(int perMinute = 1) : m_perMinute(perMinute) {}
     void warn(const QString &text);
 
 private:
@@ -61,60 +71,66 @@ private:
 };
 
 // The play page for a browser: a stage manager follows and runs the show from a tablet or a
-// phone on the show network. An HTTP server serves the page (its own files only, compiled into
-// the program) and, on the same port, a WebSocket at /ws carries the state and the commands.
+// phone on the show network. One listening socket serves the page (its own files only, compiled
+// into the program) and, at /ws, a WebSocket that carries the state and the commands (API
+// version 1, described in the README and in webremote-api.schema.json beside the page).
 //
-// The server sends JSON objects in text messages: the whole state on connection, then only the
-// members that changed, whenever the page notifies a change, and once a second (the elapsed time
-// while playing, the devices' links at any time):
-//   {"control":true,"playing":1,"loaded":2,"sequence":"Opening","elapsed":12.3,"duration":60,
-//    "playlist":["Opening","Interval"],
-//    "devices":[{"slot":1,"name":"Stage left","family":"Rivo","connected":true,"ready":true}]}
-// "control" (first message only) says whether this client may send commands; "loaded" is null
-// when nothing is loaded and 0 when the loaded sequence is not in the playlist.
-// The client sends {"cmd":"play"}, {"cmd":"stop"} or {"cmd":"load","entry":n} (entry from 1,
-// as the TCP remote's nL); a refusal is answered {"error":"..."}. The effect shows in the state
-// that follows. They go through the page's PlayCommands, as the TCP and OSC remotes' do.
-//
-// Access: a client that connects with the right token (/ws?token=...) controls the show, one
-// without a token only follows it. A wrong token closes the connection; past MaxWrongTokens a
-// minute from one address, every connection with a token from that address is refused until
-// the minute is out, so guessing gains nothing. Tokens are compared in constant time.
-//
-// Bounds: at most MaxClients WebSockets (a newcomer beyond them is told and closed) and
-// MaxConnections connections of any kind; a client holding more than MaxUnsentOutput bytes not
-// taken by the network is dropped; a message longer than MaxMessageLength, or not one of the
-// commands above, or beyond MaxMessagesPerSecond from one client, is ignored with a log line (at
-// most a few a minute; a frame beyond MaxFrameLength closes the connection, as the WebSocket
-// library does). So no client can make memory grow or hold the event loop up for long.
+// Everything a client sends is hostile until proven otherwise, so this class speaks HTTP and
+// WebSocket itself (WebProtocol.h), holding every connection from its first byte to its last:
+// - places are counted by live connections: MaxConnections in all, of which at most MaxClients
+//   WebSockets, of which at most MaxReadOnlyClients without a token; when every place is taken a
+//   newcomer takes the place of the oldest connection that has not become a WebSocket;
+// - a request head must arrive within RequestDeadline and fit HttpRequest::MaxLength (else 408 /
+//   431); a connection idle between requests is closed after IdleDeadline;
+// - only Host values that name this machine are served, a WebSocket is accepted only from the
+//   page's own origin (or one of the operator's "Web Remote Origins"), and no CORS header is
+//   ever sent;
+// - every byte queued for a client (state, replies, pongs) counts against MaxUnsentOutput, and a
+//   client over it is dropped; a client silent for MaxSilence (not even answering the
+//   heartbeat's ping) is closed;
+// - each kind of refusal is logged at most once a minute.
 class WebRemoteServer : public QObject, public RemoteServerSettings
 {
     Q_OBJECT
 public:
+    static constexpr int ApiVersion = 1;
     static constexpr quint16 DefaultPort = 8080;
     static constexpr int MaxClients = 32;
-    // WebSockets plus page requests in progress.
+    // Places only a client with a token can take: read-only pages never take the last ones.
+    static constexpr int ReservedForToken = 8;
+    static constexpr int MaxReadOnlyClients = MaxClients - ReservedForToken;
+    // Connections of any kind: WebSockets plus page requests in progress.
     static constexpr int MaxConnections = 64;
     static constexpr qint64 MaxUnsentOutput = 256 * 1024;
     static constexpr int SocketSendBuffer = 64 * 1024;
-    // What a connection may hold of its input before the server takes it: a page request is a
-    // few hundred bytes, a WebSocket frame at most MaxFrameLength. A client that sends more
-    // than this at once is held back by the system instead of filling the program's memory, and
-    // what one turn of the event loop takes from one client stays small.
+    // What a connection may hold of its input before the server takes it, so a client that
+    // sends more than this at once is held back by the system, not by the program's memory.
     static constexpr qint64 ClientReadBuffer = 16 * 1024;
     static constexpr qsizetype MaxMessageLength = 1024;
-    static constexpr quint64 MaxFrameLength = 4 * 1024;
-    // A person taps a few times a second; a script gets the same allowance.
+    static constexpr qsizetype MaxFrameLength = 4 * 1024;
+    // A person taps a few times a second; a script gets the same allowance. Stop is never held.
     static constexpr int MaxMessagesPerSecond = 20;
+    // Frames of any kind (pings, fragments) beyond which a client is closed as a flood.
+    static constexpr int MaxFramesPerSecond = 10 * MaxMessagesPerSecond;
     static_assert(ClientReadBuffer > qint64(MaxFrameLength));
     static constexpr int MaxWrongTokens = 5; // per address and minute
     // Addresses remembered for the wrong-token limit.
     static constexpr int MaxRememberedAddresses = 1024;
-    static constexpr int TickInterval = 1000; // ms
-    static constexpr int TokenBytes = 24;     // 192 random bits, 32 characters
+    static constexpr int TickInterval = 1000;    // ms: the elapsed time while playing
+    static constexpr int RequestDeadline = 5000; // ms for a whole request head
+    static constexpr int IdleDeadline = 5000;    // ms between requests on a kept connection
+    static constexpr int HelloDeadline = 5000;   // ms for a newcomer beyond the read-only places
+    static constexpr int ClosingDeadline = 2000; // ms for a closing connection to go
+    static constexpr int HeartbeatInterval = 5000; // ms without anything sent
+    static constexpr int MaxSilence = 30000;       // ms without anything received
+    static constexpr int TokenBytes = 24;          // 192 random bits, 32 characters
 
-    // `params` holds "Web Enable Remote", "Web Remote Port", "Web Remote Bind" and
-    // "Web Remote Token"; `save` is called after each change of them.
+    // What a client may do.
+    enum class Rights { Read, Stop, Control };
+
+    // `params` holds "Web Enable Remote", "Web Remote Port", "Web Remote Bind",
+    // "Web Remote Token", "Web Remote Stop Token" and "Web Remote Origins"; `save` is called after
+    // each change of them.
     WebRemoteServer(ShowParams &params, const PlayCommands &commands,
                     std::function<void()> save = {}, QObject *parent = nullptr);
     ~WebRemoteServer() override;
@@ -123,6 +139,9 @@ public:
 
     // What the page shows; without it the state is empty.
     std::function<WebRemoteState()> State;
+    // The clock of the deadlines and the heartbeat, in ms; a steady clock unless set (tests set
+    // one they move by hand, and call watch()).
+    std::function<qint64()> Clock;
     // The server could not listen; `message` says why. The setting stays as chosen.
     std::function<void(const QString &message)> OnError;
 
@@ -132,11 +151,19 @@ public:
     void setBindAddress(const QString &address);
     QString bindAddress() const;
     // The token that controls the show ("Web Remote Token"): made the first time the server is
-    // enabled, empty before.
+    // enabled, empty before. A stored token that is short or of a single repeated character is
+    // too easy to guess and is replaced.
     QString token() const;
     // Replaces the token (with a new one unless given); the clients that controlled the show
     // with the old one are dropped.
     void renewToken(const QString &newToken = makeToken());
+    // The optional token that may stop the show and follow it, nothing else ("Web Remote Stop
+    // Token"); empty when there is none. Setting it drops the clients that held the old one.
+    QString stopToken() const;
+    void setStopToken(const QString &newToken);
+    // Origins other than the page's own from which a WebSocket is accepted, for integrations
+    // ("Web Remote Origins", separated by blanks or commas, such as "http://10.0.0.5:8000").
+    QStringList allowedOrigins() const;
     // The page's address with the token, for the operator to open on a tablet. A server bound
     // to every address shows the first address of this machine on the network.
     QString pageAddress() const { return pageAddress(token()); }
@@ -144,61 +171,94 @@ public:
 
     bool isListening() const;
     quint16 listeningPort() const;
-    int clientCount() const { return int(m_clients.size()); }
-    // Connections of any kind, WebSockets and page requests.
-    int connectionCount() const;
+    int clientCount() const;
+    // Live connections of any kind, WebSockets and page requests.
+    int connectionCount() const { return int(m_connections.size()); }
 
     // --- What the page tells the clients -----------------------------------------------------
     // Something shown changed: the clients get the members that differ from what they had.
     void notifyChanged();
     // One tick of the once-a-second timer (tests call it directly).
     void tick() { notifyChanged(); }
+    // One round of the deadlines and the heartbeat (tests call it directly).
+    void watch();
 
     static QString makeToken();
+    // A token a person could guess: too short, or one character repeated.
+    static bool weakToken(const QString &token);
     // Equal texts, in a time that depends on `expected`'s length only.
     static bool sameToken(QByteArrayView expected, QByteArrayView given);
     static QJsonObject toJson(const WebRemoteState &state);
 
 private:
-    struct Client
-    {
-        bool control = false;
-        qint64 secondStart = 0; // ms on m_clock
-        int messages = 0;       // within the second from secondStart
-    };
+    struct Connection;
+
+    void open() override;
+    void close() override;
+    bool listening() const override { return isListening(); }
+    void ensureToken();
+
+    // --- connections ---------------------------------------------------------------------------
+    void acceptConnections();
+    void readable(QTcpSocket *socket);
+    void readHttp(Connection &c);
+    void answerHttp(Connection &c, const HttpRequest &request);
+    void respond(Connection &c, int status, const QByteArray &fields = {},
+                 const QByteArray &body = {}, bool headOnly = false, bool keepAlive = false);
+    void upgrade(Connection &c, const HttpRequest &request);
+    void readWebSocket(Connection &c);
+    // Tells a WebSocket client why it is refused (an error code) and closes it.
+    void refuseClient(Connection &c, const QString &code);
+    // Queues bytes for the client; false when the client was dropped for not taking them.
+    bool send(Connection &c, const QByteArray &bytes);
+    bool sendJson(Connection &c, const QJsonObject &object);
+    // Ends the connection: a WebSocket is sent a close frame first, a connection is cut at once
+    // when `atOnce`.
+    void finish(Connection &c, quint16 code = 0, const QString &reason = {}, bool atOnce = false);
+    void forget(QTcpSocket *socket);
+    Connection *find(QTcpSocket *socket);
+    qint64 now() const { return Clock ? Clock() : m_clock.elapsed(); }
+    // This machine's addresses and names, looked up again now and then.
+    void refreshOwnNames();
+    bool hostServed(const QByteArray &host) const;
+    bool originAllowed(const QByteArray &origin, const QByteArray &host) const;
+    void refused(const QString &kind, const QString &text);
+
+    // --- the API -------------------------------------------------------------------------------
+    void admit(Connection &c, Rights rights);
+    void receive(Connection &c, const QByteArray &message);
+    void reply(Connection &c, const QJsonValue &id, const QString &error = {},
+               const QString &message = {}, const QJsonObject &extra = {});
+    void setRights(Connection &c, Rights rights);
+    QJsonObject wholeState(const Connection &c) const;
+    void sendToAll(const QJsonObject &object);
+    // The rights `given` grants, or nothing (and why, as an error code) when it grants none.
+    std::optional<Rights> rightsOf(const QString &given, const QString &from, QString *refusal);
+    // Drops the clients holding `rights`, as when their token changes.
+    void dropHolders(Rights rights);
+    bool allowTokenFrom(const QString &address) const;
+    void noteWrongToken(const QString &address);
+    int clientsWith(Rights rights) const;
+
+    const PlayCommands &m_commands;
+    QTcpServer *m_listener = nullptr;
+    QTimer *m_tick;
+    QTimer *m_watch;
+    std::map<QTcpSocket *, std::unique_ptr<Connection>> m_connections;
+    // Connections already forgotten, kept until the event loop's next turn: whoever was working
+    // on one when it went can still look at it.
+    std::vector<std::unique_ptr<Connection>> m_gone;
+    quint64 m_nextSerial = 0;
+    QJsonObject m_sent; // the state the clients have
     struct Attempts
     {
         qint64 windowStart = 0;
         int wrong = 0;
     };
-
-    void open() override;
-    void close() override;
-    bool listening() const override { return isListening(); }
-    void acceptWebSockets();
-    std::vector<WebRemoteTcp *> listeners() const; // the listening socket, once open
-    void admit(std::unique_ptr<QWebSocket> socket);
-    // Closes a newcomer with a reason it can show.
-    void refuse(QWebSocket *socket, const QString &reason);
-    void dropClient(QWebSocket *socket);
-    void receive(QWebSocket *socket, const QString &message);
-    void ignored(QWebSocket *socket, const QString &why);
-    void reply(QWebSocket *socket, const QJsonObject &object);
-    void sendToAll(const QByteArray &text);
-    // Drops those of `sockets` that hold more than MaxUnsentOutput bytes not yet sent.
-    void dropThoseBehind(const std::vector<QWebSocket *> &sockets);
-    // Counts a wrong token from `address`; true while the address is within its allowance.
-    bool allowTokenFrom(const QString &address) const;
-    void noteWrongToken(const QString &address);
-    void ensureToken();
-
-    const PlayCommands &m_commands;
-    std::unique_ptr<WebRemoteHttp> m_http;
-    QTimer *m_tick;
-    std::map<QWebSocket *, Client> m_clients;
-    QJsonObject m_sent; // the state the clients have
     std::map<QString, Attempts> m_attempts;
     QElapsedTimer m_clock;
-    MinuteLog m_refusals{1};
-    MinuteLog m_malformed{10};
+    std::map<QString, MinuteLog> m_refusals; // one log per kind of refusal
+    QList<QHostAddress> m_ownAddresses;
+    QStringList m_ownNames;
+    qint64 m_ownNamesAt = -1;
 };

@@ -419,6 +419,29 @@ void tst_TForm_play::remoteConfigurationSetsThePort()
     QCOMPARE(shownAddresses[2], shownAddresses[0]); // cancelled: the token stayed
     QVERIFY(p.form->webServer().token() != token);
     QCOMPARE(shownAddresses[3], p.form->webServer().pageAddress()); // taken with OK
+
+    // The stop-only token: none at first, made with OK, removed with OK.
+    QStringList stopAddresses;
+    for (const char *button : {"BNewStopToken", "BNoStopToken"}) {
+        prompts.dialogs.push_back([&, button](QDialog *d) {
+            auto *address = d->findChild<QLineEdit *>("EWebStopAddress");
+            stopAddresses << address->text();
+            d->findChild<QPushButton *>(button)->click();
+            stopAddresses << address->text();
+            qobject_cast<TRemoteSettingsDlg *>(d)->BOkClick();
+            return int(QDialog::Accepted);
+        });
+        p.action("Remote", "Configuration")->trigger();
+        if (QByteArrayView(button) == "BNewStopToken") {
+            QVERIFY(!p.form->webServer().stopToken().isEmpty());
+            QCOMPARE(stopAddresses.back(),
+                     p.form->webServer().pageAddress(p.form->webServer().stopToken()));
+        }
+    }
+    QCOMPARE(stopAddresses.front(), u"(no stop-only token)");
+    QCOMPARE(stopAddresses.at(2), stopAddresses.at(1));
+    QCOMPARE(stopAddresses.back(), u"(no stop-only token)");
+    QVERIFY(p.form->webServer().stopToken().isEmpty());
     p.form->SetWebEnabled(false);
 
     // Cancelled: nothing changes.
@@ -467,34 +490,50 @@ void tst_TForm_play::webRemoteFollowsAndRunsThePage()
     socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2")
                          .arg(p.form->webServer().listeningPort())
                          .arg(p.form->webServer().token())));
-    QTRY_COMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].value("playlist").toArray(), (QJsonArray{"Intro", "Finale"}));
-    QCOMPARE(messages[0].value("loaded"), QJsonValue(QJsonValue::Null));
-    QCOMPARE(messages[0].value("devices").toArray().size(), 0); // no slot in use
-    QCOMPARE(messages[0].value("control"), QJsonValue(true));
+    // The latest value of a member the program has sent (replies come after the state).
+    const auto latest = [&messages](const char *key) {
+        for (auto m = messages.crbegin(); m != messages.crend(); ++m) {
+            if (m->contains(QLatin1StringView(key)))
+                return m->value(QLatin1StringView(key));
+        }
+        return QJsonValue(QJsonValue::Undefined);
+    };
+    QTRY_COMPARE(messages.size(), 2);
+    QCOMPARE(messages[0].value("type"), QJsonValue("hello"));
+    const QJsonObject whole = messages[1];
+    QCOMPARE(whole.value("playlist").toArray().size(), 2);
+    QCOMPARE(whole.value("playlist").toArray().at(1).toObject(),
+             (QJsonObject{{"name", "Finale"}, {"duration", 7}}));
+    QCOMPARE(whole.value("loaded"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(whole.value("devices").toArray().size(), 0); // no slot in use
+    QCOMPARE(whole.value("rights"), QJsonValue("control"));
+    QCOMPARE(whole.value("options").toObject().value("autoLoad"), QJsonValue(false));
+    // The page's options reach the client as the operator ticks them.
+    p.form->findChild<QCheckBox *>("CBPlayRepeat")->setChecked(true);
+    QTRY_VERIFY(latest("options").toObject().value("repeat") == QJsonValue(true));
 
     socket.sendTextMessage(R"({"cmd":"load","entry":2})");
     QTRY_VERIFY(p.edit("EPlaySeq")->text() == u"Finale");
-    QTRY_VERIFY(messages.last().value("loaded") == QJsonValue(2));
-    QCOMPARE(messages.last().value("sequence"), QJsonValue("Finale"));
-    QCOMPARE(messages.last().value("duration"), QJsonValue(7));
+    QTRY_VERIFY(latest("loaded") == QJsonValue(2));
+    QCOMPARE(latest("sequence"), QJsonValue("Finale"));
+    QCOMPARE(latest("duration"), QJsonValue(7));
 
     socket.sendTextMessage(R"({"cmd":"play"})");
     QTRY_VERIFY(p.form->isPlaying());
-    QTRY_VERIFY(messages.last().value("playing") == QJsonValue(1));
+    QTRY_VERIFY(latest("playing") == QJsonValue(1));
     for (int i = 0; i < 15; ++i)
         p.form->runner().tick();
     p.form->webServer().tick();
-    QTRY_VERIFY(messages.last().value("elapsed") == QJsonValue(1.5));
+    QTRY_VERIFY(latest("elapsed") == QJsonValue(1.5));
 
     socket.sendTextMessage(R"({"cmd":"stop"})");
     QTRY_VERIFY(p.form->runner().stopRequested());
     p.form->runner().tick(); // the stop completes on the runner's next step
     QVERIFY(!p.form->isPlaying());
-    QTRY_VERIFY(messages.last().value("playing") == QJsonValue(0));
+    QTRY_VERIFY(latest("playing") == QJsonValue(0));
     // The page's own playlist change reaches the client too.
     p.form->RemoveSequence();
-    QTRY_VERIFY(messages.last().value("playlist").toArray().size() == 1);
+    QTRY_VERIFY(latest("playlist").toArray().size() == 1);
     QVERIFY(prompts.errors.isEmpty());
     p.form->SetWebEnabled(false);
 }
