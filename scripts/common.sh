@@ -11,7 +11,7 @@ export CCACHE_NOHASHDIR=true
 # Debian packages the build, the tests and the run need.
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev
+    qt6-base-dev qt6-serialport-dev qt6-websockets-dev libgl-dev
     libbenchmark-dev liblo-dev libqrencode-dev file dpkg-dev
     xvfb xauth
     chromium

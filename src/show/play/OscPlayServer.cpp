@@ -336,5 +336,5 @@ void OscPlayServer::sendToClients(const char *path, int value)
 void OscPlayServer::ignored(const QString &why)
 {
     ++m_ignored;
-    qCWarning(lcOsc, "OSC message ignored: %s", qPrintable(why));
+    m_ignoredLog.warn(QStringLiteral("OSC message ignored: %1").arg(why));
 }

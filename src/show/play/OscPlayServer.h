@@ -1,5 +1,6 @@
 #pragma once
 
+#include "show/play/MinuteLog.h"
 #include "show/play/RemoteServerSettings.h"
 
 #include <QByteArrayView>
@@ -12,6 +13,8 @@
 #include <map>
 #include <utility>
 #include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcOsc)
 
 class PlayCommands;
 class QUdpSocket;
@@ -125,6 +128,7 @@ private:
     QElapsedTimer m_clock;
     int m_clientWindow = ClientWindow;
     quint64 m_ignored = 0;
+    MinuteLog m_ignoredLog{1, &lcOsc};
     quint64 m_heardCount = 0;
     quint64 m_closings = 0; // a request that closes the server ends the bundle it came in
 };

@@ -135,29 +135,6 @@ struct WebRemoteServer::Connection
     int frames = 0;         // frames of any kind within it
 };
 
-// --- MinuteLog -------------------------------------------------------------------------------
-
-void MinuteLog::warn(const QString &text)
-{
-    if (!m_window.isValid() || m_window.elapsed() >= Minute) {
-        m_window.start();
-        m_logged = 0;
-        if (m_left > 0) {
-            qWarning("%s (%d more left out of the log in the minute before)", qPrintable(text),
-                     m_left);
-            m_left = 0;
-            ++m_logged;
-            return;
-        }
-    }
-    if (m_logged < m_perMinute) {
-        qWarning("%s", qPrintable(text));
-        ++m_logged;
-    } else {
-        ++m_left;
-    }
-}
-
 // --- WebRemoteServer: settings -----------------------------------------------------------------
 
 WebRemoteServer::WebRemoteServer(ShowParams &params, const PlayCommands &commands,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "show/play/MinuteLog.h"
 #include "show/play/RemoteServerSettings.h"
 #include "show/play/WebProtocol.h"
 
@@ -53,21 +54,6 @@ struct WebRemoteState
     bool autoPlay = false;
     bool repeat = false;
     QList<Device> devices; // the slots in use
-};
-
-// Logs a kind of event at most `perMinute` times a minute; the next line after a quiet spell
-// says how many were left out.
-class MinuteLog
-{
-public:
-    explicit MinuteLog(int perMinute = 1) : m_perMinute(perMinute) {}
-    void warn(const QString &text);
-
-private:
-    QElapsedTimer m_window;
-    int m_perMinute;
-    int m_logged = 0;
-    int m_left = 0;
 };
 
 // The play page for a browser: a stage manager follows and runs the show from a tablet or a

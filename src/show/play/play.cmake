@@ -1,6 +1,7 @@
 # The play panel's parts that need no widget: the remote commands and their TCP, OSC and web servers.
 target_sources(scenora_show PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PlayCommands.h ${CMAKE_CURRENT_LIST_DIR}/PlayCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MinuteLog.h ${CMAKE_CURRENT_LIST_DIR}/MinuteLog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RemoteServerSettings.h ${CMAKE_CURRENT_LIST_DIR}/RemoteServerSettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RemotePlayServer.h ${CMAKE_CURRENT_LIST_DIR}/RemotePlayServer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OscPlayServer.h ${CMAKE_CURRENT_LIST_DIR}/OscPlayServer.cpp

@@ -196,6 +196,7 @@ private Q_SLOTS:
     void oldestClientMakesRoom();
     void badDatagramsAreIgnored_data();
     void badDatagramsAreIgnored();
+    void aFloodOfBadDatagramsLogsOneLine();
     void tcpAnswersUnchangedWithOscOn();
     void storedSettings();
     void portInUseIsReported();
@@ -484,6 +485,33 @@ void tst_OscPlayServer::badDatagramsAreIgnored()
     QVERIFY(answered);
     QCOMPARE(warnings, logged);
     QVERIFY(rig.calls.isEmpty());
+}
+
+// Anyone on the network can send rubbish as fast as they like: it is counted, and logged once.
+void tst_OscPlayServer::aFloodOfBadDatagramsLogsOneLine()
+{
+    Rig rig;
+    QVERIFY(rig.enable());
+    auto client = rig.client();
+    QVERIFY(client->fence(1));
+
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg && text.startsWith(u"OSC message ignored"))
+                ++warnings;
+        });
+    QUdpSocket raw;
+    constexpr int Sent = 50;
+    for (int i = 0; i < Sent; ++i)
+        raw.writeDatagram(QByteArray("hello ") + QByteArray::number(i), QHostAddress::LocalHost,
+                          rig.osc.listeningPort());
+    QTRY_COMPARE(rig.osc.ignoredCount(), quint64(Sent));
+    const bool answered = client->fence(2);
+    qInstallMessageHandler(previous);
+    QVERIFY(answered);
+    QCOMPARE(warnings, 1);
 }
 
 void tst_OscPlayServer::tcpAnswersUnchangedWithOscOn()
