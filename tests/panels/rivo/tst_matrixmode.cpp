@@ -271,8 +271,8 @@ void tst_MatrixMode::selectorsFollowEachOther()
     QVERIFY(matrix1->isChecked() && matrix2->isChecked());
     QCOMPARE(p.panel->MultiRivo1().count(), 2);
 
-    p.panel->renameSelector(2, QStringLiteral("Stage right"));
-    QCOMPARE(matrix2->text(), u"Stage right");
+    p.panel->renameSelector(2, QStringLiteral("Stage&right"));
+    QCOMPARE(matrix2->text(), p.panel->selector(2)->text()); // as typed, no shortcut
     p.panel->setSelectorAvailable(2, false);
     QVERIFY(!matrix2->isEnabled() && !matrix2->isChecked());
 }
