@@ -7,6 +7,7 @@
 #include "show/ShowParams.h"
 #include "show/formats/OutputFormats.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -272,7 +273,8 @@ void tst_MatrixMode::selectorsFollowEachOther()
     QCOMPARE(p.panel->MultiRivo1().count(), 2);
 
     p.panel->renameSelector(2, QStringLiteral("Stage&right"));
-    QCOMPARE(matrix2->text(), p.panel->selector(2)->text()); // as typed, no shortcut
+    QCOMPARE(QAccessible::queryAccessibleInterface(matrix2)->text(QAccessible::Name),
+             u"Stage&right"); // as typed, no shortcut
     p.panel->setSelectorAvailable(2, false);
     QVERIFY(!matrix2->isEnabled() && !matrix2->isChecked());
 }

@@ -423,9 +423,11 @@ void tst_TForm_Sequence::selectionMovesKeepEveryMemberClear_data()
     QTest::newRow("drag: the longer member stops before its own neighbour")
         << QList<int>{1, 1, 1, 2} << 26 << 0
         << QStringList{"2:20+10@0", "3:20+30@0", "3:50+10@0", "4:20+10@0", "4:40+10@0"};
+    // The first member is the longer one; the later one meets its own neighbour first, and only
+    // its own length counts there.
     QTest::newRow("drag: the later member stops at its own neighbour")
-        << QList<int>{1, 1, 21, 3} << 36 << 0
-        << QStringList{"2:30+10@0", "3:0+30@0", "3:50+10@0", "4:30+10@0", "4:40+10@0"};
+        << QList<int>{1, 2, 21, 3} << 36 << 0
+        << QStringList{"2:0+10@0", "3:20+30@0", "3:50+10@0", "4:20+10@0", "4:40+10@0"};
     QTest::newRow("stretch: the later member stops at its own neighbour")
         << QList<int>{21, 3, 1, 1} << 0 << 40
         << QStringList{"2:0+20@0", "3:0+30@0", "3:50+10@0", "4:20+20@0", "4:40+10@0"};
