@@ -54,8 +54,11 @@ public:
     int asked = 0;
     void error(QWidget *, const QString &text) override { note("error", text); }
     void information(QWidget *, const QString &text) override { note("information", text); }
-    bool confirm(QWidget *, const QString &text) override { return note("confirm", text); }
-    bool question(QWidget *, const QString &text) override { return note("question", text); }
+    bool confirm(QWidget *, const QString &text, Erases) override { return note("confirm", text); }
+    bool question(QWidget *, const QString &text, Erases) override
+    {
+        return note("question", text);
+    }
     std::optional<QString> input(QWidget *, const QString &caption, const QString &,
                                  const QString &) override
     {

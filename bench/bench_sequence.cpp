@@ -36,8 +36,8 @@ public:
     QString file;
     void error(QWidget *, const QString &text) override { note("error", text); }
     void information(QWidget *, const QString &text) override { note("information", text); }
-    bool confirm(QWidget *, const QString &) override { return true; }
-    bool question(QWidget *, const QString &) override { return true; }
+    bool confirm(QWidget *, const QString &, Erases) override { return true; }
+    bool question(QWidget *, const QString &, Erases) override { return true; }
     std::optional<QString> input(QWidget *, const QString &, const QString &,
                                  const QString &) override
     {

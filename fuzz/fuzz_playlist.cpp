@@ -60,13 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto *kept = new TSequence;
     kept->setName(QStringLiteral("kept"));
     playlist.Add(kept);
-    playlist.setPath(path);
+    const QString keptPath = dir.filePath(QStringLiteral("kept.hpl"));
+    playlist.setPath(keptPath);
 
-    if (!playlist.LoadPlaylist()) {
+    if (!playlist.LoadPlaylist(path)) {
         check(messages.size() == 1);
         check(playlist.Count() == 1 && playlist.Items(0) == kept);
+        check(playlist.Path() == keptPath); // a refused file never becomes the current one
         return 0;
     }
+    check(playlist.Path() == path);
     NameValueList lines;
     check(lines.loadFromFile(path));
     const int count = *lines.intValue(QStringLiteral("nbr sequence"));

@@ -10,6 +10,48 @@
 
 namespace {
 
+// The characters the older program's Windows code page gives bytes 0x80..0x9F; the five bytes
+// the code page leaves unassigned keep their own value, as that system's conversion does.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void appendCp1252(QString &out, QByteArrayView bytes)
+{
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    char16_t *to = reinterpret_cast<char16_t *>(out.data()) + at;
+    for (const char b : bytes) {
+        const auto c = quint8(b);
+        *to++ = c >= 0x80 && c < 0xA0 ? Cp1252High[c - 0x80] : char16_t(c);
+    }
+}
+
+// A file that is not valid UTF-8 as a whole, line by line: a line that is valid UTF-8 (what this
+// program writes, byte order mark dropped) is UTF-8, any other is the older program's Windows
+// code page, so one old line never turns the file's other names into different characters.
+QString decodeMixed(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype nl = bytes.indexOf('\n', start);
+        const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
+        QByteArrayView line = bytes.sliced(start, end - start);
+        if (line.isValidUtf8()) {
+            if (line.startsWith("\xef\xbb\xbf"))
+                line = line.sliced(3);
+            out += QString::fromUtf8(line);
+        } else {
+            appendCp1252(out, line);
+        }
+        start = end;
+    }
+    return out;
+}
+
 // Where a character first occurs in a short piece of text (a name, a line), -1 when it does not.
 // A plain loop: for a few dozen characters it beats a call into the library's vector search.
 qsizetype indexOfChar(QStringView text, char16_t c)
@@ -163,11 +205,11 @@ bool NameValueList::saveToFile(const QString &path, QString *error) const
 void NameValueList::setText(QByteArrayView bytes)
 {
     clear();
-    // Older versions wrote Latin-1; any of their files with a byte above 127 is, in practice,
-    // not valid UTF-8, so the whole file tells which it is. Either way a line feed byte is a
-    // line feed character, so the text is decoded at once and cut afterwards.
+    // A file of this program is UTF-8 and decoded at once; one with an older line is decoded
+    // line by line. Either way a line feed byte is a line feed character, so the text is cut
+    // afterwards.
     m_utf8 = bytes.isValidUtf8();
-    m_text = m_utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    m_text = m_utf8 ? QString::fromUtf8(bytes) : decodeMixed(bytes);
     const QStringView text(m_text);
     const qsizetype size = text.size();
     // Counted first: the starts are allocated once instead of growing through the file.
@@ -195,7 +237,8 @@ QStringView NameValueList::view(int i) const
     if (line.endsWith(u'\r'))
         line.chop(1);
     // UTF-8 text drops a byte order mark at its start: the file's first one went when the
-    // text was decoded, and every line drops its own, as lines read one by one always did.
+    // text was decoded, and every line drops its own, as lines read one by one always did (a
+    // file decoded line by line already dropped them).
     if (m_utf8 && i > 0 && line.startsWith(QChar(QChar::ByteOrderMark)))
         line = line.sliced(1);
     return line;

@@ -9,8 +9,9 @@
 #include <optional>
 
 // The text list every show file is kept in: one "name=value" line per entry, UTF-8 text with CR
-// LF line ends when saved (LF or CR LF accepted when loaded; a file that is not valid UTF-8 was
-// written by an older version in Latin-1 and is read as such, byte for byte). The name is
+// LF line ends when saved (LF or CR LF accepted when loaded; read line by line, a line that is
+// not valid UTF-8 was written by the older program in its Windows code page and is read as
+// such, so one such line leaves the file's UTF-8 lines as they were). The name is
 // everything before the first "=", the value everything after it; a line without "=" has no name
 // and is kept only so that it survives a save. Names are compared without regard to case, and when
 // a name occurs on several lines the first one counts.

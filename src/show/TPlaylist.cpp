@@ -90,10 +90,10 @@ bool TPlaylist::SavePlaylist(QString *error)
     return remember(error);
 }
 
-bool TPlaylist::LoadPlaylist()
+bool TPlaylist::LoadPlaylist(const QString &path)
 {
     NameValueList lines;
-    if (!lines.loadFromFile(m_path)) {
+    if (!lines.loadFromFile(path)) {
         m_path.clear();
         return false;
     }
@@ -102,9 +102,10 @@ bool TPlaylist::LoadPlaylist()
     // is made for its entries.
     const bool countUsable = count && *count >= 0 && *count <= MaxSequenceCount;
     if (lines.value(QStringLiteral("Version")) != QLatin1String(VersionTag) || !countUsable) {
-        showError(m_path + QStringLiteral(" Not a valid PlayList file"));
+        showError(path + QStringLiteral(" Not a valid PlayList file"));
         return false;
     }
+    m_path = path;
     Clear();
     QList<int> missing;
     for (int i = 1; i <= *count; ++i) {

@@ -53,16 +53,17 @@ public:
     // False, with the reason in `error`, when Path() is empty or a save fails; a playlist file
     // that could not be written is not remembered.
     bool SavePlaylist(QString *error = nullptr);
-    // Replaces the playlist from Path():
+    // Replaces the playlist from the file at `path`:
     // - an unreadable file forgets Path() silently and keeps the playlist;
     // - a file without the "Tzoba_1_0" tag or a usable "nbr sequence" count shows
-    //   "<path> Not a valid PlayList file" and keeps the playlist;
+    //   "<path> Not a valid PlayList file" and keeps the playlist and Path(): a refused file
+    //   never becomes the current one, so a later save cannot write the old list over it;
     // - otherwise each listed sequence that fails to load shows "<file> Not a valid sequence
-    //   file" and is left out, the others load in order, and Path() is remembered. Entries the
-    //   count announces but the file does not list are told in one message
-    //   (MissingEntriesMessage).
+    //   file" and is left out, the others load in order, and `path` becomes Path() and is
+    //   remembered. Entries the count announces but the file does not list are told in one
+    //   message (MissingEntriesMessage).
     // True when the playlist was replaced.
-    bool LoadPlaylist();
+    bool LoadPlaylist(const QString &path);
     // "<path> does not list Sequence File 3, 4": the first ten numbers, then how many more.
     static QString MissingEntriesMessage(const QString &path, const QList<int> &entries);
 

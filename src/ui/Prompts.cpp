@@ -1,7 +1,5 @@
 #include "Prompts.h"
 
-#include "ui/DestructiveQuestions.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -52,25 +50,24 @@ void DialogPrompts::information(QWidget *parent, const QString &text)
 }
 
 std::unique_ptr<QMessageBox> DialogPrompts::questionBox(QWidget *parent, const QString &text,
-                                                        bool okCancel)
+                                                        bool okCancel, Erases erases)
 {
     const auto yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
     const auto no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
     auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title(), text, yes | no, parent);
-    // OK / Cancel has always defaulted to Cancel; Yes / No defaults to No where Yes destroys.
-    box->setDefaultButton(okCancel || DestructiveQuestions::listed(text) ? no : yes);
+    box->setDefaultButton(erases == Erases::Yes ? no : yes);
     box->setEscapeButton(no);
     return box;
 }
 
-bool DialogPrompts::confirm(QWidget *parent, const QString &text)
+bool DialogPrompts::confirm(QWidget *parent, const QString &text, Erases erases)
 {
-    return questionBox(parent, text, true)->exec() == QMessageBox::Ok;
+    return questionBox(parent, text, true, erases)->exec() == QMessageBox::Ok;
 }
 
-bool DialogPrompts::question(QWidget *parent, const QString &text)
+bool DialogPrompts::question(QWidget *parent, const QString &text, Erases erases)
 {
-    return questionBox(parent, text, false)->exec() == QMessageBox::Yes;
+    return questionBox(parent, text, false, erases)->exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> DialogPrompts::input(QWidget *parent, const QString &caption,

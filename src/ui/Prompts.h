@@ -21,10 +21,15 @@ public:
     virtual void error(QWidget *parent, const QString &text) = 0;
     // A message box with an OK button.
     virtual void information(QWidget *parent, const QString &text) = 0;
+    // Whether the Yes (or OK) of a question destroys something stored or running: device
+    // memory, a device's settings, a stored effect, unsaved edits, the show in play. Such a
+    // question has the safe answer (No, Cancel) as its default button, so Enter never destroys
+    // anything; any other question defaults to Yes (OK). Each call says which it is.
+    enum class Erases { No, Yes };
     // OK / Cancel: true for OK.
-    virtual bool confirm(QWidget *parent, const QString &text) = 0;
+    virtual bool confirm(QWidget *parent, const QString &text, Erases erases) = 0;
     // Yes / No: true for Yes.
-    virtual bool question(QWidget *parent, const QString &text) = 0;
+    virtual bool question(QWidget *parent, const QString &text, Erases erases) = 0;
     // A one-line text input; nothing when cancelled.
     virtual std::optional<QString> input(QWidget *parent, const QString &caption,
                                          const QString &prompt, const QString &text) = 0;
@@ -55,8 +60,8 @@ class DialogPrompts : public Prompts
 public:
     void error(QWidget *parent, const QString &text) override;
     void information(QWidget *parent, const QString &text) override;
-    bool confirm(QWidget *parent, const QString &text) override;
-    bool question(QWidget *parent, const QString &text) override;
+    bool confirm(QWidget *parent, const QString &text, Erases erases) override;
+    bool question(QWidget *parent, const QString &text, Erases erases) override;
     std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
                                  const QString &text) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
@@ -65,10 +70,10 @@ public:
                          const QString &filter, const QString &suffix) override;
     int exec(QDialog *dialog) override;
 
-    // The box confirm (OK / Cancel) and question (Yes / No) show. Cancel, and No for the
-    // questions of DestructiveQuestions, are the default buttons; Escape answers No or Cancel.
+    // The box confirm (OK / Cancel) and question (Yes / No) show. No or Cancel is the default
+    // button of a question that erases; Escape answers No or Cancel.
     static std::unique_ptr<QMessageBox> questionBox(QWidget *parent, const QString &text,
-                                                    bool okCancel);
+                                                    bool okCancel, Erases erases);
     // The dialog saveFileName shows. Qt's own widgets rather than the desktop's dialog, so the
     // extension is added before the question about replacing a file, whatever the desktop.
     static std::unique_ptr<QFileDialog> saveDialog(QWidget *parent, const QString &caption,

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void indexAgreesWithScan();
     void lookupByCode_data();
     void lookupByCode();
+    void ranges_data();
     void ranges();
 };
 
@@ -115,19 +116,99 @@ void tst_RivoRegisters::lookupByCode()
     QCOMPARE(Rivo::registerByCode(code), row);
 }
 
+// The documented maxima of the limited rows (every other row takes any 32-bit value), each
+// with the mnemonic it belongs to. Five rows are knowingly wider: the value the table holds
+// instead is given beside the documented one.
+struct DocumentedRange
+{
+    Rivo::Register row;
+    const char *mnemonic;
+    quint32 documented;
+    quint32 widenedTo; // 0: as documented
+};
+constexpr DocumentedRange DocumentedRanges[] = {
+    {Rivo::PCHAN, "PCH", 8, 0},
+    {Rivo::PRGBI, "PRGB", 13, 0},
+    {Rivo::PISTD, "PSTD", 4, 0},
+    {Rivo::PPROC, "PPRC", 1, 0},
+    {Rivo::MTRXMOD, "MTRX", 1, 0},
+    {Rivo::EFFECT, "EFF", 14, 0},
+    {Rivo::LMODEM, "LMOD", 3, 4},
+    {Rivo::LSTATUSM, "LSTA", 5, 0},
+    {Rivo::LPLOGO1M, "LPGA", 14, 0},
+    {Rivo::LPLOGO2M, "LPGB", 14, 0},
+    {Rivo::LDISPLAYM, "LDYS", 1, 0},
+    {Rivo::LSTYLE1M, "LTYA", 2, 0},
+    {Rivo::LOFMT1M, "LOFA", 49, 0},
+    {Rivo::LSTYLE2M, "LTYB", 2, 0},
+    {Rivo::LOFMT2M, "LOFB", 49, 0},
+    {Rivo::LMODEP, "lmod", 3, 4},
+    {Rivo::LSTATUSP, "lsta", 5, 0},
+    {Rivo::LPLOGO1P, "lpga", 14, 0},
+    {Rivo::LPLOGO2P, "lpgb", 14, 0},
+    {Rivo::LDISPLAYP, "ldys", 1, 0},
+    {Rivo::LSTYLE1P, "ltya", 2, 0},
+    {Rivo::LOFMT1P, "lofa", 49, 0},
+    {Rivo::LSTYLE2P, "ltyb", 2, 0},
+    {Rivo::LOFMT2P, "lofb", 49, 0},
+    {Rivo::ICHM, "CH", 8, 0},
+    {Rivo::ISYNCM, "IST", 3, 0},
+    {Rivo::IFAMM, "IFA", 42, 0},
+    {Rivo::PROCM, "PRO", 7, 0},
+    {Rivo::OVERM, "OVR", 1, 0},
+    {Rivo::IASPM, "ASP", 3, 0},
+    {Rivo::OFMTM, "OFTM", 49, 0},
+    {Rivo::OSYNCM, "OSYN", 2, 0},
+    {Rivo::OPATM, "PAT", 7, 0},
+    {Rivo::OSCREENM, "SCRM", 1, 0},
+    {Rivo::REFREQM, "REFR", 8, 0},
+    {Rivo::STORE, "STO", 1, 0},
+    {Rivo::ICHP, "ch", 8, 0},
+    {Rivo::ISYNCP, "ist", 3, 0},
+    {Rivo::IFAMP, "ifa", 29, 0},
+    {Rivo::PROCP, "pro", 7, 0},
+    {Rivo::OVERP, "ovr", 1, 0},
+    {Rivo::IASPP, "asp", 3, 0},
+    {Rivo::OFMTP, "oftp", 49, 0},
+    {Rivo::OSYNCP, "osyn", 2, 0},
+    {Rivo::OPATP, "pat", 7, 0},
+    {Rivo::OSCREENP, "scrp", 1, 0},
+    {Rivo::REFREQP, "refr", 8, 0},
+    {Rivo::LUTCTRL, "LUTC", 10, 0},
+    {Rivo::SCANREQM, "SREQ", 8, 0},
+    {Rivo::SCANREQP, "sreq", 8, 0},
+    {Rivo::SCANSTDM, "SSTD", 2, 8},
+    {Rivo::SCANSTDP, "sstd", 2, 8},
+    {Rivo::EFFOPT, "EFO", 6, 0},
+    {Rivo::FRAMEALERT, "FRAL", 13, 15},
+    {Rivo::EFFOPEN, "EFOP", 15, 0},
+    {Rivo::EFFCLOSE, "EFCL", 15, 0},
+};
+
+void tst_RivoRegisters::ranges_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<quint32>("maximum");
+    int next = 0;
+    for (const DocumentedRange &r : DocumentedRanges) {
+        QCOMPARE(QByteArray(RivoRegisterTable[r.row].Mnemonic), QByteArray(r.mnemonic));
+        for (; next < r.row; ++next)
+            QTest::addRow("%d %s", next, RivoRegisterTable[next].Mnemonic) << next << 0xFFFFFFFFu;
+        QTest::addRow("%d %s", next, r.mnemonic)
+            << next << (r.widenedTo ? r.widenedTo : r.documented);
+        ++next;
+    }
+    for (; next < Rivo::Count; ++next)
+        QTest::addRow("%d %s", next, RivoRegisterTable[next].Mnemonic) << next << 0xFFFFFFFFu;
+}
+
+// Every row's range: 0 up to its documented maximum, or to the wider one it was given on purpose.
 void tst_RivoRegisters::ranges()
 {
-    // The preview bus family register accepts fewer values than its main twin.
-    QCOMPARE(RivoRegisterRanges[Rivo::IFAMP].maximum, 29u);
-    QCOMPARE(RivoRegisterRanges[Rivo::IFAMM].maximum, 42u);
-    QCOMPARE(RivoRegisterRanges[Rivo::EFFECT].maximum, 14u);
-    QCOMPARE(RivoRegisterRanges[Rivo::PCHAN].maximum, 8u);
-    int limited = 0;
-    for (const RegisterRange &r : RivoRegisterRanges) {
-        QCOMPARE(r.minimum, 0u);
-        limited += r.maximum != 0xFFFFFFFFu;
-    }
-    QCOMPARE(limited, 56);
+    QFETCH(int, row);
+    QFETCH(quint32, maximum);
+    QCOMPARE(RivoRegisterRanges[size_t(row)].minimum, 0u);
+    QCOMPARE(RivoRegisterRanges[size_t(row)].maximum, maximum);
 }
 
 QTEST_APPLESS_MAIN(tst_RivoRegisters)

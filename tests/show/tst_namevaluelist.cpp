@@ -38,19 +38,26 @@ void tst_NameValueList::parse_data()
         << QByteArray("a=1\r\n\r\nb=2\r\n") << QStringList{"a=1", "", "b=2"};
     QTest::newRow("lone cr stays in the line")
         << QByteArray("a=1\rb=2\r\n") << QStringList{"a=1\rb=2"};
-    QTest::newRow("latin-1") << QByteArray("Name=Sc\xe8ne\r\n") << QStringList{"Name=Sc\u00e8ne"};
+    QTest::newRow("older code page") << QByteArray("Name=Sc\xe8ne\r\n") << QStringList{"Name=Sc\u00e8ne"};
     QTest::newRow("utf-8") << QByteArray("Name=Sc\xc3\xa8ne\r\nSeq=\xd1\x88\xd0\xbe\xd1\x83.seq\r\n")
                            << QStringList{"Name=Sc\u00e8ne", "Seq=\u0448\u043e\u0443.seq"};
-    // One byte that UTF-8 cannot hold makes the whole file an older Latin-1 one, byte for byte.
-    QTest::newRow("latin-1 file with a utf-8 look-alike")
-        << QByteArray("a=\xc3\xa8\r\nb=\xe8\r\n") << QStringList{"a=\u00c3\u00a8", "b=\u00e8"};
+    // The older program wrote its Windows code page: 0x80..0x9F are typographic characters, the
+    // five bytes it leaves unassigned keep their value.
+    QTest::newRow("older code page, 0x80..0x9f")
+        << QByteArray("Name=It\x92s \x93live\x94 \x80 \x85\x9c\r\nx=\x81\x8d\x8f\x90\x9d\r\n")
+        << QStringList{"Name=It\u2019s \u201clive\u201d \u20ac \u2026\u0153",
+                       "x=\u0081\u008d\u008f\u0090\u009d"};
+    // Decoded line by line: an older line leaves the UTF-8 lines of the file as they are.
+    QTest::newRow("mixed file")
+        << QByteArray("a=Caf\xc3\xa9\r\nb=Caf\xe9\r\nc=It\x92s\r\nd=\xd1\x88\r\n")
+        << QStringList{"a=Caf\u00e9", "b=Caf\u00e9", "c=It\u2019s", "d=\u0448"};
     // Files touched by other editors may start lines with a byte order mark; it is not text.
     QTest::newRow("byte order marks dropped")
         << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "a=1\r\n\xef\xbb\xbf" "b=2\r\n")
         << QStringList{QChar(QChar::ByteOrderMark) + QString("a=1"), "b=2"};
-    QTest::newRow("latin-1 has no byte order mark")
-        << QByteArray("a=\xe8\r\n\xef\xbb\xbf" "b\r\n")
-        << QStringList{"a=\u00e8", "\u00ef\u00bb\u00bf" "b"};
+    QTest::newRow("byte order marks dropped in a mixed file")
+        << QByteArray("\xef\xbb\xbf" "a=\xe8\r\n\xef\xbb\xbf" "b\r\n\xef\xbb\xbf" "c=\xe8\r\n")
+        << QStringList{"\u00ef\u00bb\u00bf" "a=\u00e8", "b", "\u00ef\u00bb\u00bf" "c=\u00e8"};
     QTest::newRow("nul byte") << QByteArray("a=x\0y\n", 6)
                               << QStringList{QString("a=x") + QChar(0) + "y"};
     QTest::newRow("empty") << QByteArray() << QStringList{};

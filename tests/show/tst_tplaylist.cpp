@@ -51,12 +51,14 @@ struct Show
             out << playlist.Items(i)->Name();
         return out;
     }
-    // Puts one sequence in the playlist, to see whether a load replaces it.
+    // Puts one sequence in the playlist, saved as before.hpl, to see whether a load replaces
+    // it and its path.
     void preload()
     {
         auto *seq = new TSequence;
         seq->setName("Before");
         playlist.Add(seq);
+        playlist.setPath(file("before.hpl"));
     }
 };
 
@@ -92,7 +94,7 @@ void tst_TPlaylist::emptyPlaylist()
     QCOMPARE(readAll(show.playlist.Path()), QByteArray("Version=Tzoba_1_0\r\nnbr sequence=0\r\n"));
 
     show.preload();
-    QVERIFY(show.playlist.LoadPlaylist());
+    QVERIFY(show.playlist.LoadPlaylist(show.file("empty.hpl")));
     QCOMPARE(show.playlist.Count(), 0);
     QCOMPARE(show.messages, QStringList{});
 }
@@ -119,8 +121,8 @@ void tst_TPlaylist::saveThenLoad()
     QCOMPARE(stored.CurrentPlayList(), show.file("show.hpl"));
 
     TPlaylist other(&show.params);
-    other.setPath(show.playlist.Path());
-    QVERIFY(other.LoadPlaylist());
+    QVERIFY(other.LoadPlaylist(show.playlist.Path()));
+    QCOMPARE(other.Path(), show.playlist.Path());
     QCOMPARE(other.Count(), 2);
     QCOMPARE(other.Items(0)->Name(), QString("C"));
     QCOMPARE(other.Items(1)->FileName(), show.file("a.seq"));
@@ -198,13 +200,13 @@ void tst_TPlaylist::acceptance()
     for (QString &m : messages)
         m = expand(m);
     show.preload();
-    show.playlist.setPath(listPath);
 
-    QCOMPARE(show.playlist.LoadPlaylist(), replaced);
+    QCOMPARE(show.playlist.LoadPlaylist(listPath), replaced);
     QCOMPARE(show.names(), names);
     QCOMPARE(show.messages, messages);
     QCOMPARE(show.playlist.Lines().size(), names.size());
-    QCOMPARE(show.playlist.Path(), listPath);
+    // A refused file never becomes the current one: a save writes where the kept list came from.
+    QCOMPARE(show.playlist.Path(), replaced ? listPath : show.file("before.hpl"));
     QCOMPARE(show.params.CurrentPlayList(), replaced ? listPath : QString());
 }
 
@@ -213,8 +215,7 @@ void tst_TPlaylist::unreadableFileIsSilent()
     Show show;
     show.params.SetShowParam("Current PlayList", show.file("gone.hpl"));
     show.preload();
-    show.playlist.setPath(show.file("gone.hpl"));
-    QVERIFY(!show.playlist.LoadPlaylist());
+    QVERIFY(!show.playlist.LoadPlaylist(show.file("gone.hpl")));
     QCOMPARE(show.messages, QStringList{});
     QCOMPARE(show.playlist.Path(), QString());
     QCOMPARE(show.names(), QStringList{"Before"});
@@ -255,8 +256,7 @@ void tst_TPlaylist::namesOutsideLatin1()
     TPlaylist again(&reopened);
     QStringList messages;
     again.OnError = [&](const QString &text) { messages << text; };
-    again.setPath(reopened.CurrentPlayList());
-    QVERIFY(again.LoadPlaylist());
+    QVERIFY(again.LoadPlaylist(reopened.CurrentPlayList()));
     QCOMPARE(messages, QStringList{});
     QCOMPARE(again.Count(), 1);
     QCOMPARE(again.Items(0)->Name(), u"Шоу 一"_qs);

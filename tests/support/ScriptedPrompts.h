@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/DestructiveQuestions.h"
 #include "ui/Prompts.h"
 
 #include <QDialog>
@@ -20,18 +19,26 @@ public:
 
     QStringList errors;
     QStringList messages;
-    // Yes / No and OK / Cancel questions that are not in DestructiveQuestions' table: a test of
-    // a question that destroys something expects none.
-    QStringList unlistedQuestions;
+    // The Yes / No and OK / Cancel questions asked as erasing (their default button is the safe
+    // answer), in order: a test of a question that destroys something expects it here.
+    QStringList erasing;
     std::deque<bool> answers;             // confirm / question, in order; missing: false
+    // Runs while a confirm / question is open, before it is answered: what happens meanwhile.
+    std::function<void(const QString &text)> whileAsking;
     std::deque<std::optional<QString>> inputs;
     std::deque<QString> fileNames;        // open / save, in order; missing: cancelled
     std::deque<std::function<int(QDialog *)>> dialogs; // missing: rejected
 
     void error(QWidget *, const QString &text) override { errors << text; }
     void information(QWidget *, const QString &text) override { messages << text; }
-    bool confirm(QWidget *, const QString &text) override { return answer(text); }
-    bool question(QWidget *, const QString &text) override { return answer(text); }
+    bool confirm(QWidget *, const QString &text, Erases erases) override
+    {
+        return answer(text, erases);
+    }
+    bool question(QWidget *, const QString &text, Erases erases) override
+    {
+        return answer(text, erases);
+    }
     QStringList inputCaptions; // the title of every text prompt, in order
 
     std::optional<QString> input(QWidget *, const QString &caption, const QString &prompt,
@@ -63,11 +70,13 @@ public:
     }
 
 private:
-    bool answer(const QString &text)
+    bool answer(const QString &text, Erases erases)
     {
         messages << text;
-        if (!DestructiveQuestions::listed(text))
-            unlistedQuestions << text;
+        if (erases == Erases::Yes)
+            erasing << text;
+        if (whileAsking)
+            whileAsking(text);
         return pop(answers, false);
     }
     template <class T>

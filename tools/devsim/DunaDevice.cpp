@@ -33,8 +33,9 @@ DunaDevice::DunaDevice(QObject *parent) : SimDevice(dunaCodes(), parent)
 {
     StartValues::duna().apply(m_bank, false);
     m_bank.set(Duna::DEV, DefaultDevCode);
-    m_bank.set(Duna::LPIXELSIZ, m_bank.get(Duna::LHSIZ) * LogoUnitPixels);
-    m_bank.set(Duna::LLINESIZ, m_bank.get(Duna::LVSIZ) * LogoUnitPixels);
+    // The size of the logo recorded last, as the dump reports it.
+    m_bank.set(Duna::LPIXELSIZ, logoSize(Duna::LHSIZ));
+    m_bank.set(Duna::LLINESIZ, logoSize(Duna::LVSIZ));
 
     makeSingleShot(m_transitionTimer);
     connect(&m_transitionTimer, &QTimer::timeout, this, [this] {
@@ -136,12 +137,6 @@ void DunaDevice::write(int row, quint32 value)
             change(Duna::LSTORE, 0, reply);
         }
         break;
-    case Duna::LHSIZ:
-        logoSize(Duna::LPIXELSIZ, value, reply);
-        break;
-    case Duna::LVSIZ:
-        logoSize(Duna::LLINESIZ, value, reply);
-        break;
     case Duna::MESSCTRL:
         messageControl(value, reply);
         break;
@@ -202,6 +197,12 @@ void DunaDevice::startLogoStore(Reply &reply)
         change(Duna::LABORT, 0, reply);
     m_logoMode = m_bank.get(Duna::LMODE);
     m_logoSlot = m_bank.get(Duna::LCURRENT);
+    if (m_logoMode == RecordLogo || m_logoMode == RecordFrame) {
+        // What it records measures the logo window. Nothing says when a device tells it; it
+        // knows it once the recording runs, so it reports it then, after the store began.
+        change(Duna::LPIXELSIZ, logoSize(Duna::LHSIZ), reply);
+        change(Duna::LLINESIZ, logoSize(Duna::LVSIZ), reply);
+    }
     m_logoTimer.start();
 }
 
@@ -224,11 +225,9 @@ void DunaDevice::endLogoStore(Reply &reply)
     change(Duna::LSTORE, 0, reply);
 }
 
-void DunaDevice::logoSize(int row, quint32 units, Reply &reply)
+quint32 DunaDevice::logoSize(int row) const
 {
-    const quint32 size = quint32(qMin<quint64>(quint64(units) * LogoUnitPixels, UINT_MAX));
-    if (m_bank.get(row) != size)
-        change(row, size, reply);
+    return quint32(qMin<quint64>(quint64(m_bank.get(row)) * LogoUnitPixels, UINT_MAX));
 }
 
 void DunaDevice::messageControl(quint32 control, Reply &reply)

@@ -39,9 +39,10 @@ namespace devsim {
 //   for every slot), then LSTORE 0. LABORT 1 ends a running store at once without touching
 //   the slots. LABORT tells about the store in progress, so a device most plausibly clears it
 //   (and reports that) when the next store begins.
-// - The logo being recorded measures LogoUnitPixels pixels per unit of LHSIZ and as many lines
-//   per unit of LVSIZ: writing either reports the new LPIXELSIZ or LLINESIZ after the echo, from
-//   which the program estimates how long a store takes.
+// - The logo or frame being recorded measures LogoUnitPixels pixels per unit of LHSIZ and as
+//   many lines per unit of LVSIZ. The device reports that size (LPIXELSIZ, LLINESIZ) once a
+//   recording store has begun, after the LSTORE echo, not when the window is sized: the
+//   program's estimate of the store's length has to follow the late report.
 // - MESSCTRL bit 0 (bit 1) starts a new stand-by ON (OFF) message: every non-zero MESSON
 //   (MESSOFF) written afterwards is appended, as the code dialog sends it character by
 //   character. Bit 2 (bit 3) reports the stored message, one MESSON (MESSOFF) line per
@@ -92,7 +93,8 @@ private:
     void endTransition(Reply &reply);
     void startLogoStore(Reply &reply);
     void endLogoStore(Reply &reply);
-    void logoSize(int row, quint32 units, Reply &reply);
+    // The size in pixels (lines) of `row` (LHSIZ or LVSIZ) units of the logo window.
+    quint32 logoSize(int row) const;
     void messageControl(quint32 control, Reply &reply);
     void messageCharacter(int which, quint32 character);
     void restoreDefaults(Reply &reply);

@@ -17,6 +17,18 @@ QByteArrayList rivoCodes()
 
 constexpr int TenthMs = 100;
 
+// The register a command is for. Rows 98, 99 and 101 share their codes with rows 90, 91 and
+// 93 (the first preview logo's size and format); the device executes those codes for the rows
+// the table gives them first, and the second logo's size cannot be set on the wire.
+int commandRow(QByteArrayView code)
+{
+    for (int row = 0; row < Rivo::Count; ++row) {
+        if (code == QByteArrayView(RivoRegisterTable[row].Code))
+            return row;
+    }
+    return -1;
+}
+
 bool fitsRange(int row, quint32 value)
 {
     return value <= RivoRegisterRanges[row].maximum;
@@ -94,7 +106,7 @@ ReplyLine RivoDevice::line(int row, bool echo) const
 
 void RivoDevice::execute(const ParsedCommand &command)
 {
-    const int row = Rivo::registerByCode(command.code);
+    const int row = commandRow(command.code);
     if (row < 0)
         return; // the parser only passes codes of the table
     if (command.hasValue)

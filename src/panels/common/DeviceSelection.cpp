@@ -1,7 +1,7 @@
 #include "panels/common/DeviceSelection.h"
 
 #include "devices/link/MultiLink.h"
-#include "panels/config/TForm_Configuration.h"
+#include "ui/LabelPrompt.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,9 +10,8 @@
 
 #include <vector>
 
-DeviceSelection::DeviceSelection(TForm_Configuration &config, MultiLink &multi, Family family,
-                                 QWidget *parent)
-    : QWidget(parent), m_config(config), m_multi(multi), m_family(std::move(family))
+DeviceSelection::DeviceSelection(MultiLink &multi, Family family, QWidget *parent)
+    : QWidget(parent), m_multi(multi), m_family(std::move(family))
 {
     auto *grid = new QGridLayout(this);
     for (int slot = 1; slot <= SlotCount; ++slot) {
@@ -42,7 +41,7 @@ void DeviceSelection::toggled(int slot, bool checked)
         if (position < 0)
             return;
         m_multi.RemoveDeviceAt(position);
-        m_config.reclaimEvents(slot);
+        m_family.reclaimEvents(slot);
     }
     changed();
 }
@@ -83,7 +82,7 @@ void DeviceSelection::setSelectorAvailable(int slot, bool available)
 void DeviceSelection::renameSelector(int slot, const QString &name)
 {
     if (slot >= 1 && slot <= SlotCount)
-        selector(slot)->setText(name);
+        selector(slot)->setText(LabelPrompt::caption(name));
 }
 
 std::array<bool, DeviceSelection::SlotCount> DeviceSelection::selections() const
@@ -106,7 +105,7 @@ void DeviceSelection::releaseAll()
     m_multi.RemoveAllDevices();
     for (int tag : tags) {
         if (tag >= 1 && tag <= SlotCount)
-            m_config.reclaimEvents(tag);
+            m_family.reclaimEvents(tag);
     }
     if (onChanged)
         onChanged();
@@ -116,8 +115,7 @@ void DeviceSelection::releaseAll()
 void DeviceSelection::restoreSelections(const std::array<bool, SlotCount> &selected)
 {
     for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (!selected[size_t(slot - 1)] || !m_config.IsDeviceActive(slot) ||
-            m_config.DeviceType(slot) != m_family.configFamily)
+        if (!selected[size_t(slot - 1)] || !m_family.isActive(slot))
             continue;
         if (m_multi.IndexOfTag(slot) < 0 && !m_family.add(slot))
             continue;

@@ -38,6 +38,8 @@ public:
     int DeviceType(int n) const { return m_slots[size_t(n - 1)].type; }
     bool IsDeviceActive(int n) const { return m_slots[size_t(n - 1)].active; }
     QString DeviceName(int n) const { return m_slots[size_t(n - 1)].name; }
+    // Whether slot n is active with a device of `family`.
+    bool IsActiveOf(int n, int family) const { return IsDeviceActive(n) && DeviceType(n) == family; }
     DeviceLink *usedDevice(int n) const;
 
     void RefreshDevice(int n);

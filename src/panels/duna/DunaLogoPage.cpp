@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -37,6 +38,10 @@ namespace {
 // The tabs in their order, and the mode each asks for.
 constexpr std::array<quint32, 3> TabModes = {DunaLogoPage::Use, DunaLogoPage::RecordFrame,
                                              DunaLogoPage::RecordLogo};
+// A hidden tab after them, current while the devices are in a mode no tab asks for (erase, or
+// the mode the configuration page sets when a device becomes ready): every tab the operator
+// clicks then changes the current tab and writes its mode.
+constexpr int NoTab = int(TabModes.size());
 constexpr int FrameSlot = 1;
 constexpr int FirstLogoSlot = 2;
 
@@ -106,6 +111,8 @@ QWidget *DunaLogoPage::buildPage()
     for (const char *caption :
          {"        Use        ", "        Record frame        ", "        Record logo        "})
         m_tabs->addTab(QLatin1String(caption));
+    m_tabs->addTab(QString());
+    m_tabs->setTabVisible(NoTab, false);
     m_tabs->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_mouseAction = new QAction(QStringLiteral("Mouse"), m_tabs);
     m_mouseAction->setObjectName(QStringLiteral("Action_mouse"));
@@ -245,6 +252,16 @@ QWidget *DunaLogoPage::buildPage()
             drawDisplay(n);
     });
     m_context.bind(LSTORE, [this] { storeReported(); });
+    // The devices may tell the size of what they record only once the store runs: the estimate
+    // follows it.
+    for (Register reg : {LPIXELSIZ, LLINESIZ})
+        m_context.bind(reg, [this] {
+            if (!m_storing || storeSize() == m_estimatedSize)
+                return;
+            m_estimatedSize = storeSize();
+            m_storeEstimate = estimate();
+            m_progress->setMaximum(m_storeEstimate);
+        });
     m_context.onLabelsChanged([this] { drawLists(); });
     m_context.onLayoutChanged([this] { applyLayout(); });
 
@@ -321,11 +338,10 @@ void DunaLogoPage::drawMode()
     m_lastModeDevices = devices;
     if (!m_page)
         return;
-    for (size_t tab = 0; tab < TabModes.size(); ++tab) {
-        if (TabModes[tab] == m) {
-            const QSignalBlocker block(m_tabs);
-            m_tabs->setCurrentIndex(int(tab));
-        }
+    {
+        const auto *tab = std::find(TabModes.begin(), TabModes.end(), m);
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(tab == TabModes.end() ? NoTab : int(tab - TabModes.begin()));
     }
     {
         const QSignalBlocker block(m_erase);
@@ -602,7 +618,7 @@ void DunaLogoPage::storeListChosen(int row)
     const QString entry = m_storeList->item(row)->text();
     const QString question =
         row == 0 ? QStringLiteral("Confirm ") + entry : QStringLiteral("Confirm erase ") + entry;
-    const bool confirmed = Prompts::instance().confirm(m_page, question);
+    const bool confirmed = Prompts::instance().confirm(m_page, question, Prompts::Erases::Yes);
     // The devices may have left erase mode while the question was open: the list then closed
     // with the mode, and nothing is erased.
     if (!m_storeListOpen || mode() != Erase) {
@@ -628,6 +644,11 @@ void DunaLogoPage::drawStore()
     m_store->setText(m_storing ? QStringLiteral("STORING") : QStringLiteral("STORE"));
 }
 
+std::pair<quint32, quint32> DunaLogoPage::storeSize() const
+{
+    return {m_context.multi().value(LPIXELSIZ), m_context.multi().value(LLINESIZ)};
+}
+
 int DunaLogoPage::estimate() const
 {
     const std::optional<int> rate = DunaLogoRate::read(m_rateFile);
@@ -651,6 +672,7 @@ void DunaLogoPage::storeReported()
     drawStore();
     if (storing) {
         m_storeTicks = 0;
+        m_estimatedSize = storeSize();
         m_storeEstimate = estimate();
         m_progress->start(m_storeEstimate, m_windows);
         return;

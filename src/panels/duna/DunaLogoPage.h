@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class DunaEffectsPage;
@@ -70,6 +71,8 @@ public:
     // expected to take, from the learned rate; a rate file that cannot be used is rewritten with
     // the default rate.
     int estimate() const;
+    // The size of what the devices record (LPIXELSIZ, LLINESIZ).
+    std::pair<quint32, quint32> storeSize() const;
     // The estimate the running (or last) store started with, and its ticks so far.
     int storeEstimate() const { return m_storeEstimate; }
     int storeTicks() const { return m_storeTicks; }
@@ -116,6 +119,7 @@ private:
     bool m_storing = false;
     int m_storeTicks = 0;
     int m_storeEstimate = 0;
+    std::pair<quint32, quint32> m_estimatedSize; // the store's pixels and lines it was made for
     bool m_storeListOpen = false;
     bool m_eraseEntries = false; // the store list carries "ALL erase" and the frame on top
 

@@ -185,7 +185,8 @@ QPushButton *DunaSettingPages::commandButton(const QString &caption, Register re
     auto *button = new QPushButton(caption);
     button->setObjectName(QStringLiteral("Button_") + registerName(reg));
     connect(button, &QPushButton::clicked, this, [this, button, reg, question] {
-        if (!question.isEmpty() && !Prompts::instance().question(button->window(), question))
+        if (!question.isEmpty() && !Prompts::instance().question(button->window(), question,
+                                                                   Prompts::Erases::Yes))
             return;
         m_context.multi().write(reg, 1);
     });

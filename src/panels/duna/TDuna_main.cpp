@@ -96,15 +96,21 @@ TDuna_main::TDuna_main(TForm_Configuration &config, const QString &folder, QWidg
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl_Duna"));
 
-    DeviceSelection::Family family{QStringLiteral("Duna"), QStringLiteral("CBDuna%1"),
-                                   QStringLiteral("BSelectAllDuna"), TForm_Configuration::Duna,
-                                   [this](int slot) {
-                                       TDuna_d *device = m_config.DunaDevice(slot);
-                                       if (device)
-                                           m_multi.AddDevice(device);
-                                       return device != nullptr;
-                                   }};
-    m_selection = new DeviceSelection(m_config, m_multi, std::move(family));
+    DeviceSelection::Family family;
+    family.caption = QStringLiteral("Duna");
+    family.boxName = QStringLiteral("CBDuna%1");
+    family.selectAllName = QStringLiteral("BSelectAllDuna");
+    family.add = [this](int slot) {
+        TDuna_d *device = m_config.DunaDevice(slot);
+        if (device)
+            m_multi.AddDevice(device);
+        return device != nullptr;
+    };
+    family.isActive = [this](int slot) {
+        return m_config.IsActiveOf(slot, TForm_Configuration::Duna);
+    };
+    family.reclaimEvents = [this](int slot) { m_config.reclaimEvents(slot); };
+    m_selection = new DeviceSelection(m_multi, std::move(family));
     m_selection->onChanged = [this] {
         if (m_multi.isEmpty())
             m_views.dispatchAll(); // nothing selected: every control shows the zero state

@@ -135,14 +135,16 @@ void TDuna_main::buildMenus()
                      QStringLiteral("Duna_EraseAll")),
             &QAction::triggered, this, [this] {
                 if (Prompts::instance().confirm(this,
-                                                QStringLiteral("Are you sure you want erase all memories ?")))
+                                                QStringLiteral("Are you sure you want erase all memories ?"),
+                                                Prompts::Erases::Yes))
                     m_multi.write(ERAPOS, 1);
             });
     connect(addNamed(m_controlsMenu, QStringLiteral("Default values"),
                      QStringLiteral("Duna_DefaultValues")),
             &QAction::triggered, this, [this] {
                 if (Prompts::instance().confirm(this,
-                                                QStringLiteral("Are you sure you want default value ?")))
+                                                QStringLiteral("Are you sure you want default value ?"),
+                                                Prompts::Erases::Yes))
                     m_multi.write(FRESET, 1);
             });
     QMenu *setup = m_controlsMenu->addMenu(QStringLiteral("RS232/LAN Setup"));

@@ -45,6 +45,24 @@ BorderView borderView(int option)
     }
 }
 
+// The border radio that shows `option`: Without, Shadow, Smooth, Edge (0..3); an option that no
+// radio stands for shows Without.
+int borderRadio(int option)
+{
+    switch (option) {
+    case Effects::Shadow:
+    case Effects::ShadowSmooth:
+        return 1;
+    case Effects::Smooth:
+        return 2;
+    case Effects::Edge:
+    case Effects::EdgeSmooth:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 // Replaces a combo's entries only when they differ, so a layout pass does not disturb an open
 // list. The caller blocks the combo's signals.
 void setItems(QComboBox *combo, const QStringList &items)
@@ -319,10 +337,7 @@ void TEditEffectForm::loadBorder()
     const int option = m_working.option();
     const BorderView view = borderView(option);
     {
-        const int radio = (option == Effects::Shadow || option == Effects::ShadowSmooth) ? 1
-                          : option == Effects::Smooth                                    ? 2
-                          : (option == Effects::Edge || option == Effects::EdgeSmooth)   ? 3
-                                                                                         : 0;
+        const int radio = borderRadio(option);
         for (int i = 0; i < 4; ++i) {
             const QSignalBlocker block(m_rbOption[i]);
             m_rbOption[i]->setChecked(i == radio);
@@ -494,6 +509,10 @@ void TEditEffectForm::optionRadioClicked(int radio)
         loadBorder(); // the border belongs to PIP kinds only: put the buttons back
         return;
     }
+    // A click on the radio that is down already changes nothing, as the accessibility interface
+    // cannot act on it either: a Shadow with smoothing stays one.
+    if (radio == borderRadio(old))
+        return;
     int option = radio;
     if (radio == Effects::Edge && m_cbSmooth->isChecked())
         option = Effects::EdgeSmooth;

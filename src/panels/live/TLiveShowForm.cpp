@@ -7,6 +7,7 @@
 #include "panels/screens/TEffectBox.h"
 #include "panels/screens/TEffectScreen.h"
 #include "show/ShowParams.h"
+#include "ui/LabelPrompt.h"
 #include "ui/Prompts.h"
 #include "ui/controls/OperatorToggle.h"
 
@@ -497,7 +498,7 @@ void TLiveShowForm::RefreshScreens()
     m_editor->setDunaInputNames(dunaInputNames());
     m_screen->SetInputNames(rivo);
     for (int k = 0; k < InputButtonCount; ++k) {
-        const QString caption = k < rivo.size() ? rivo[k] : QString::number(k);
+        const QString caption = k < rivo.size() ? LabelPrompt::caption(rivo[k]) : QString::number(k);
         m_mainButtons[size_t(k)]->setText(caption);
         m_previewButtons[size_t(k)]->setText(caption);
     }

@@ -2,6 +2,7 @@
 // effect into the box, editing the effects of the devices live, and the box commands.
 #include "panels/live/TLiveShowForm.h"
 
+#include "panels/common/EffectListFiles.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/effects/TNameForm.h"
 #include "panels/live/LiveShowRules.h"
@@ -20,7 +21,6 @@
 using namespace Rivo;
 
 namespace {
-const QString ListFilter = QStringLiteral("Sequence files (*.ebx)");
 constexpr quint32 ExtendedModel = 36; // a mixer model with the extended border options
 
 // What a live edit writes to the devices for each change in the editor (Take aside). The kind,
@@ -141,7 +141,8 @@ void TLiveShowForm::DropOnBox(const TEffect &effect)
     const int row = m_box->IndexOfName(effect.name());
     if (row >= 0) {
         if (Prompts::instance().question(
-                this, QStringLiteral("Do you want to replace '%1' effect ?").arg(effect.name()))) {
+                this, QStringLiteral("Do you want to replace '%1' effect ?").arg(effect.name()),
+                Prompts::Erases::Yes)) {
             m_box->StoreEffect(row, effect);
             markBoxChanged();
             return;
@@ -314,10 +315,7 @@ void TLiveShowForm::markBoxChanged()
 
 bool TLiveShowForm::canDiscard()
 {
-    if (!m_boxChanged)
-        return true;
-    return Prompts::instance().confirm(
-        this, QStringLiteral("The effect list has changes that are not saved. Discard them?"));
+    return EffectListFiles::canDiscard(this, m_boxChanged);
 }
 
 void TLiveShowForm::updateBoxMenu()
@@ -340,7 +338,7 @@ void TLiveShowForm::LoadEffectList()
         return;
     const QString folder = QFileInfo(m_box->FileName()).absolutePath();
     const QString path = Prompts::instance().openFileName(this, QStringLiteral("Load Effect List"),
-                                                          folder, ListFilter);
+                                                          folder, EffectListFiles::filter());
     if (path.isEmpty())
         return;
     // Read aside first: a file that cannot be loaded leaves the box as it was.
@@ -366,8 +364,7 @@ void TLiveShowForm::LoadEffectList()
 void TLiveShowForm::SaveEffectList()
 {
     const QString folder = QFileInfo(m_box->FileName()).absolutePath();
-    const QString path = Prompts::instance().saveFileName(
-        this, QStringLiteral("Save Effect List"), folder, ListFilter, QStringLiteral("ebx"));
+    const QString path = EffectListFiles::askSavePath(this, folder);
     if (path.isEmpty())
         return;
     m_box->list().setName(QFileInfo(path).completeBaseName());

@@ -835,7 +835,8 @@ void RivoLogoTabs::chooseFrameQuality(int quality)
     if (quality < 0 || quality > 1)
         return;
     if (Prompts::instance().question(&m_panel,
-                                     QStringLiteral("Frame && logos will be erased continue ?")))
+                                     QStringLiteral("Frame && logos will be erased continue ?"),
+                                     Prompts::Erases::Yes))
         m_panel.m_multi.write(LQTY, quint32(quality));
     showMode(false);
     showMode(true);
@@ -1017,7 +1018,8 @@ void RivoLogoTabs::chooseStoreItem(bool preview, int item)
         item < int(current.size()) ? current[size_t(item)] : t.offered[size_t(item)];
     if (mode == 3) {
         t.offered.clear();
-        if (!Prompts::instance().confirm(&m_panel, eraseQuestion(item, chosen.text))) {
+        if (!Prompts::instance().confirm(&m_panel, eraseQuestion(item, chosen.text),
+                                            Prompts::Erases::Yes)) {
             m_panel.m_multi.write(s.mode, 0);
             return;
         }

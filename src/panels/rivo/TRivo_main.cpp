@@ -220,15 +220,21 @@ void TRivo_main::writeInput(int input, Register reg, quint32 value)
 
 QWidget *TRivo_main::buildSelectors()
 {
-    DeviceSelection::Family family{QStringLiteral("Rivo"), QStringLiteral("CBGraphic%1"),
-                                   QStringLiteral("BSelectAllKesh"), TForm_Configuration::Rivo,
-                                   [this](int slot) {
-                                       TRivo_d *device = m_config.RivoDevice(slot);
-                                       if (device)
-                                           m_multi.AddDevice(device);
-                                       return device != nullptr;
-                                   }};
-    m_selection = new DeviceSelection(m_config, m_multi, std::move(family));
+    DeviceSelection::Family family;
+    family.caption = QStringLiteral("Rivo");
+    family.boxName = QStringLiteral("CBGraphic%1");
+    family.selectAllName = QStringLiteral("BSelectAllKesh");
+    family.add = [this](int slot) {
+        TRivo_d *device = m_config.RivoDevice(slot);
+        if (device)
+            m_multi.AddDevice(device);
+        return device != nullptr;
+    };
+    family.isActive = [this](int slot) {
+        return m_config.IsActiveOf(slot, TForm_Configuration::Rivo);
+    };
+    family.reclaimEvents = [this](int slot) { m_config.reclaimEvents(slot); };
+    m_selection = new DeviceSelection(m_multi, std::move(family));
     m_selection->onChanged = [this] {
         if (m_multi.isEmpty())
             m_views.dispatchAll(); // nothing selected: every control shows the neutral value

@@ -147,11 +147,13 @@ void TRivo_main::buildMenus()
     choiceMenu(m_controlsMenu, QStringLiteral("Input Sync-loss"), FRAMEALERT, syncLoss, QStringLiteral("SyncLoss"));
     m_controlsMenu->addSeparator();
     connect(addNamed(m_controlsMenu, QStringLiteral("&Erase all memories"), QStringLiteral("Eraseallmemories1")), &QAction::triggered, this, [this] {
-        if (Prompts::instance().confirm(this, QStringLiteral("Are you sure you want erase all memories ?")))
+        if (Prompts::instance().confirm(this, QStringLiteral("Are you sure you want erase all memories ?"),
+                                            Prompts::Erases::Yes))
             m_multi.write(ERAPOS, 1);
     });
     connect(addNamed(m_controlsMenu, QStringLiteral("&Default values"), QStringLiteral("Defaultvalues1")), &QAction::triggered, this, [this] {
-        if (Prompts::instance().confirm(this, QStringLiteral("Are you sure you want default value ?")))
+        if (Prompts::instance().confirm(this, QStringLiteral("Are you sure you want default value ?"),
+                                            Prompts::Erases::Yes))
             m_multi.write(FRESET, 1);
     });
     choiceMenu(m_controlsMenu, QStringLiteral("Demo mode"), DEMO, {{QStringLiteral("Yes"), 1}, {QStringLiteral("No"), 0}}, QStringLiteral("Demo"));

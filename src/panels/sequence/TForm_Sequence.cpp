@@ -2,6 +2,7 @@
 
 #include "devices/duna/TDuna_d.h"
 #include "devices/rivo/TRivo_d.h"
+#include "panels/common/EffectListFiles.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/effects/TNameForm.h"
 #include "panels/sequence/SequenceGrid.h"
@@ -35,7 +36,6 @@ using Notify = TEditEffectForm::Notify;
 
 namespace {
 const QString SequenceFilter = QStringLiteral("Sequence files (*.seq)");
-const QString EffectListFilter = QStringLiteral("Sequence files (*.ebx)");
 const QString ConflictText = QStringLiteral("Time conflict with an existing effect");
 const QString MixedFamiliesText =
     QStringLiteral("Can only edit effects of the same device family together !");
@@ -954,9 +954,15 @@ void TForm_Sequence::TimelineDblClick(int row)
         m_editor->setExtEffect(true);
     }
     m_editor->setEditedSlot(edited.device());
+    // The runner prepares first effects even while nothing plays: it keeps off the previewed
+    // devices until the editor has closed and put them back.
+    if (mode == 3 && m_player)
+        m_player->lendSlots(m_previewSlots);
     const int result = runEditor(mode, work);
     if (mode == 3 && result != QDialog::Accepted)
         restoreDevices(edited);
+    if (mode == 3 && m_player)
+        m_player->lendSlots({});
     m_previewSlots.clear();
     m_previewMembers.clear();
     m_touched.clear();
@@ -994,16 +1000,22 @@ void TForm_Sequence::TimelineDblClick(int row)
 
 bool TForm_Sequence::canDiscard()
 {
+    return canDiscardSequence() && EffectListFiles::canDiscard(this, m_paletteChanged);
+}
+
+bool TForm_Sequence::canDiscardSequence()
+{
     if (m_undo->isClean())
         return true;
     return Prompts::instance().confirm(
-        this, QStringLiteral("The sequence has changes that are not saved. Discard them?"));
+        this, QStringLiteral("The sequence has changes that are not saved. Discard them?"),
+        Prompts::Erases::Yes);
 }
 
 void TForm_Sequence::NewSequence()
 {
     endGesture();
-    if (!canDiscard())
+    if (!canDiscardSequence())
         return;
     m_undo->clear();
     m_clipboard.clear();
@@ -1015,7 +1027,7 @@ void TForm_Sequence::NewSequence()
 void TForm_Sequence::OpenSequence()
 {
     endGesture();
-    if (!canDiscard())
+    if (!canDiscardSequence())
         return;
     const QString folder = QFileInfo(m_seq->FileName()).absolutePath();
     const QString path =
@@ -1046,6 +1058,15 @@ void TForm_Sequence::OpenSequence()
 bool TForm_Sequence::saveTo(const QString &path)
 {
     endGesture();
+    // The player unloads its copy of the file saved: while it plays, that stops the show.
+    const TSequence *playing = m_player ? m_player->playingSequence() : nullptr;
+    if (playing && playing->FileName() == path &&
+        !Prompts::instance().question(
+            this,
+            QStringLiteral("'%1' is playing: saving it stops the show. Save and stop?")
+                .arg(playing->Name()),
+            Prompts::Erases::Yes))
+        return false;
     const QString oldPath = m_seq->FileName();
     m_seq->setFileName(path);
     QString why;
@@ -1127,8 +1148,7 @@ void TForm_Sequence::NewEffect()
         return;
     effect->setName(name);
     m_palette->Add(effect.release());
-    refreshPalette();
-    m_list->setCurrentRow(m_palette->Count() - 1);
+    paletteChanged(m_palette->Count() - 1);
 }
 
 void TForm_Sequence::AddCurrentEffect()
@@ -1142,8 +1162,7 @@ void TForm_Sequence::AddCurrentEffect()
     copy->Assign(*m_current);
     copy->setName(name);
     m_palette->Add(copy.release());
-    refreshPalette();
-    m_list->setCurrentRow(m_palette->Count() - 1);
+    paletteChanged(m_palette->Count() - 1);
 }
 
 void TForm_Sequence::EditPaletteEffect(int item)
@@ -1158,8 +1177,7 @@ void TForm_Sequence::EditPaletteEffect(int item)
     if (runEditor(2, copy) != QDialog::Accepted)
         return;
     e->Assign(copy);
-    refreshPalette();
-    m_list->setCurrentRow(item);
+    paletteChanged(item);
 }
 
 void TForm_Sequence::RenamePaletteEffect()
@@ -1171,8 +1189,7 @@ void TForm_Sequence::RenamePaletteEffect()
     if (!runNameForm(m_palette->Items(item)->name(), name))
         return;
     m_palette->Items(item)->setName(name);
-    refreshPalette();
-    m_list->setCurrentRow(item);
+    paletteChanged(item);
 }
 
 void TForm_Sequence::DeletePaletteEffect()
@@ -1183,10 +1200,14 @@ void TForm_Sequence::DeletePaletteEffect()
     if (rows.isEmpty() && m_list->currentRow() >= 0)
         rows << m_list->currentRow();
     std::sort(rows.begin(), rows.end(), std::greater<>());
+    bool deleted = false;
     for (int row : rows) {
-        if (row >= 0 && row < m_palette->Count())
+        if (row >= 0 && row < m_palette->Count()) {
             m_palette->Delete(row);
+            deleted = true;
+        }
     }
+    m_paletteChanged = m_paletteChanged || deleted;
     refreshPalette();
     if (m_palette->Count() > 0)
         m_list->setCurrentRow(0);
@@ -1194,11 +1215,13 @@ void TForm_Sequence::DeletePaletteEffect()
 
 void TForm_Sequence::LoadEffectList()
 {
+    if (!EffectListFiles::canDiscard(this, m_paletteChanged))
+        return;
     const QString folder = QFileInfo(m_palette->FileName()).absolutePath();
     const QString path =
         Prompts::withDefaultSuffix(Prompts::instance().openFileName(
                                        this, QStringLiteral("Load Effect List"), folder,
-                                       EffectListFilter),
+                                       EffectListFiles::filter()),
                                    QStringLiteral("ebx"));
     if (path.isEmpty() || !loadPalette(path))
         return;
@@ -1215,6 +1238,7 @@ bool TForm_Sequence::loadPalette(const QString &path)
         return false;
     }
     m_palette = std::move(list);
+    m_paletteChanged = false;
     refreshPalette();
     return true;
 }
@@ -1222,8 +1246,7 @@ bool TForm_Sequence::loadPalette(const QString &path)
 void TForm_Sequence::SaveEffectList()
 {
     const QString folder = QFileInfo(m_palette->FileName()).absolutePath();
-    const QString path = Prompts::instance().saveFileName(
-        this, QStringLiteral("Save Effect List"), folder, EffectListFilter, QStringLiteral("ebx"));
+    const QString path = EffectListFiles::askSavePath(this, folder);
     if (path.isEmpty())
         return;
     m_palette->setName(QFileInfo(path).completeBaseName());
@@ -1233,5 +1256,13 @@ void TForm_Sequence::SaveEffectList()
         error(why);
         return;
     }
+    m_paletteChanged = false;
     storePaletteKey();
+}
+
+void TForm_Sequence::paletteChanged(int row)
+{
+    m_paletteChanged = true;
+    refreshPalette();
+    m_list->setCurrentRow(row);
 }

@@ -70,7 +70,8 @@ public:
     // The page's menus, for the main window to merge; also shown in the page's own bar.
     QList<QMenu *> menus() const;
     QMenuBar *menuBar() const { return m_menuBar; }
-    // Asks before unsaved changes go; false when the operator keeps them.
+    // Asks before unsaved changes of the sequence or the palette go; false when the operator
+    // keeps them.
     bool canDiscard();
     // Whether the slot holds a mixer of the model with the extended effect kinds.
     bool extendedRivo(int slot) const;
@@ -151,6 +152,9 @@ private:
     QStringList dunaNames() const;
     bool taking(int slot) const;
     bool loadPalette(const QString &path);
+    bool canDiscardSequence();
+    // An edit of the palette: marked unsaved, shown, and `row` selected.
+    void paletteChanged(int row);
     // Adds `effect` as one undo step that restores `before`; the selection keeps its members on
     // other slots unless `clearSelection`.
     void addEffect(const TEffect &effect, const QList<int> &before, const QString &text,
@@ -174,6 +178,7 @@ private:
     SequencePlayer *m_player;
     std::unique_ptr<TSequence> m_seq;
     std::unique_ptr<TEffectList> m_palette;
+    bool m_paletteChanged = false; // edits of the palette not saved yet
     std::vector<std::unique_ptr<TEffect>> m_clipboard;
     std::unique_ptr<TSequence> m_copiedSequence;
     QUndoStack *m_undo = nullptr;

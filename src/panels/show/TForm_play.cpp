@@ -511,9 +511,9 @@ void TForm_play::Setup()
     updateRemoteMenu();
     m_runner->Unload();
     m_playlist.Clear();
-    m_playlist.setPath(m_params.CurrentPlayList());
-    if (!m_playlist.Path().isEmpty())
-        m_playlist.LoadPlaylist();
+    m_playlist.setPath(QString());
+    if (const QString remembered = m_params.CurrentPlayList(); !remembered.isEmpty())
+        m_playlist.LoadPlaylist(remembered);
     refreshPlayList();
     showLoaded();
 }
@@ -635,8 +635,7 @@ void TForm_play::LoadPlayList()
 bool TForm_play::openPlayList(const QString &file)
 {
     Unload();
-    m_playlist.setPath(file);
-    const bool loaded = m_playlist.LoadPlaylist();
+    const bool loaded = m_playlist.LoadPlaylist(file);
     refreshPlayList();
     if (m_playlist.Count() > 0)
         m_list->setCurrentRow(0);

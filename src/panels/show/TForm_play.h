@@ -70,6 +70,11 @@ public:
     void RefreshRow(int n);
     void RefreshAllRows();
     bool isPlaying() const override { return m_runner->playing(); }
+    const TSequence *playingSequence() const override
+    {
+        return m_runner->playing() ? m_runner->sequence() : nullptr;
+    }
+    void lendSlots(const QList<int> &slots) override { m_runner->lendSlots(slots); }
     void renameSelector(int n, const QString &name);
 
     SequenceRunner &runner() { return *m_runner; }

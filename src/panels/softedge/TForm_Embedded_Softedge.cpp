@@ -555,7 +555,7 @@ bool TForm_Embedded_Softedge::loadCurvesFrom(const QString &path)
     SoftEdge::CurveSet set = m_editor->curves();
     const auto result = SoftEdge::loadSoftEdgeFile(
         path, std::span<SoftEdge::CurveSet>(&set, 1),
-        [this](const QString &text) { Prompts::instance().confirm(this, text); });
+        [this](const QString &text) { Prompts::instance().confirm(this, text, Prompts::Erases::No); });
     if (result != SoftEdge::LoadResult::Loaded)
         return false;
     m_curves = set;

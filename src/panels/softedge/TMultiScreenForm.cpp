@@ -3,6 +3,7 @@
 #include "panels/config/TForm_Configuration.h"
 #include "panels/softedge/LutTransfer.h"
 #include "panels/softedge/WallGrid.h"
+#include "ui/LabelPrompt.h"
 #include "ui/controls/RegisterSlider.h"
 #include "ui/controls/OperatorToggle.h"
 
@@ -301,7 +302,7 @@ QWidget *TMultiScreenForm::buildSideTabs()
         if (index != 1 || !InputName)
             return;
         for (int n = 1; n <= InputCount; ++n)
-            m_inputs[size_t(n - 1)]->setText(InputName(n));
+            m_inputs[size_t(n - 1)]->setText(LabelPrompt::caption(InputName(n)));
     });
     m_sideTabs->setCurrentIndex(0);
     return m_sideTabs;

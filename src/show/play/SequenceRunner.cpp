@@ -336,8 +336,10 @@ void SequenceRunner::tick()
     ++m_ticksRun;
     if (!m_sequence)
         return;
-    for (int n = 1; n <= SlotCount; ++n)
-        updateSlot(n);
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (!m_lent[size_t(n)])
+            updateSlot(n);
+    }
     const bool blocked = isBlocked();
 
     auto takingOrRunning = [this] {
@@ -370,6 +372,16 @@ void SequenceRunner::tick()
 
     if (m_playing && m_time > qint64(m_sequence->Duration()) * 10 && !takingOrRunning())
         endOfSequence();
+}
+
+void SequenceRunner::lendSlots(const QList<int> &slots)
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        const bool lend = slots.contains(n);
+        if (m_lent[size_t(n)] && !lend && m_state[size_t(n)] != Inactive)
+            setState(n, LookForNext);
+        m_lent[size_t(n)] = lend;
+    }
 }
 
 bool SequenceRunner::isBlocked() const

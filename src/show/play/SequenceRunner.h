@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -129,6 +130,12 @@ public:
     // Every tick run so far, held or not.
     qint64 ticksRun() const { return m_ticksRun; }
 
+    // The slots whose devices the sequence editor drives for a live preview (empty: none). The
+    // runner leaves them alone meanwhile, preparing nothing on them; given back, they look for
+    // their effect again against what the devices hold then.
+    void lendSlots(const QList<int> &slots);
+    bool lent(int slot) const { return validSlot(slot) && m_lent[size_t(slot)]; }
+
     // --- the row buttons -----------------------------------------------------------------------
     // A slot holds while a holding effect is up: Rivo TAKE with EFFDUR 255, Duna TITA.
     bool holds(int slot) const;
@@ -197,6 +204,7 @@ private:
     std::array<int, SlotCount + 1> m_effect{};
     std::array<int, SlotCount + 1> m_taken{};     // effect taken last in this run, 0 none
     std::array<bool, SlotCount + 1> m_takeSeen{}; // the device reported TAKE 1 for the take
+    std::array<bool, SlotCount + 1> m_lent{};     // driven by the sequence editor's preview
     // The drivers whose events attachDevices took over, so that detaching reaches exactly them
     // even when the configuration has changed the slots meanwhile.
     std::array<QPointer<TRivo_d>, SlotCount + 1> m_attachedRivo;

@@ -1,3 +1,4 @@
+#include "AccessibleToggles.h"
 #include "panels/config/TConTypeCfgForm.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/config/TPanelConfig.h"
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void dialogValidation_data();
     void dialogValidation();
     void readinessAndValidity();
+    void buttonsActAlikeThroughAccessibility();
 };
 
 namespace {
@@ -247,6 +249,24 @@ void tst_TForm_Configuration::readinessAndValidity()
     QVERIFY(!p.form->IsDeviceActive(9));
     QCOMPARE(p.hookLog, (QStringList{"stop", "stop", "selector 9 -1"}));
     duna->setForceConn(false);
+}
+
+// The slots' "valid" / "not valid" buttons do what a click does when the accessibility
+// interface toggles them: the hooks the page runs for the other pages tell.
+void tst_TForm_Configuration::buttonsActAlikeThroughAccessibility()
+{
+    ScriptedPrompts prompts;
+    AccessibleToggles::verify<Page>({[] {
+                                         auto p = std::make_unique<Page>(
+                                             "Version=Tzoba_1_0\r\nDEVICE_TYPE9=1\r\n");
+                                         for (int slot : {1, 9})
+                                             Page::makeReady(p->form->usedDevice(slot));
+                                         p->hookLog.clear();
+                                         return p;
+                                     },
+                                     [](Page &p) { return static_cast<QWidget *>(p.form.get()); },
+                                     [](Page &p) { return p.hookLog; }},
+                                    2);
 }
 
 QTEST_MAIN(tst_TForm_Configuration)

@@ -191,6 +191,11 @@ void tst_DunaLogoPage::modeCommands_data()
         << mode(0) << tab(1) << QList<bool>{} << QStringList{"2LM"} << QStringList{};
     QTest::newRow("Record logo tab")
         << mode(0) << tab(2) << QList<bool>{} << QStringList{"1LM"} << QStringList{};
+    // A mode no tab asks for selects no tab, so each tab's click writes its mode.
+    QTest::newRow("Use tab from the mode set at start-up")
+        << mode(3) << tab(0) << QList<bool>{} << QStringList{"0LM"} << QStringList{};
+    QTest::newRow("Use tab from erase")
+        << mode(4) << tab(0) << QList<bool>{} << QStringList{"0LM"} << QStringList{};
 
     // Recording.
     QTest::newRow("record logo: Logo 5") << mode(1) << storeAndChoose(4) << QList<bool>{}
@@ -225,6 +230,12 @@ void tst_DunaLogoPage::modeCommands_data()
     QTest::newRow("erase: Logo 3, Cancel")
         << mode(4) << storeAndChoose(4) << QList<bool>{false} << QStringList{"0LM"}
         << QStringList{"Confirm erase Logo 3"};
+    // The devices leave erase mode while the question is open: OK then erases nothing.
+    QTest::newRow("erase: mode left during the question, OK") << mode(4) << Action([](Fixture &f) {
+        f.prompts.whileAsking = [&f](const QString &) { f.feed(mode(0)); };
+        f.clickStore();
+        f.choose(4);
+    }) << QList<bool>{true} << QStringList{} << QStringList{"Confirm erase Logo 3"};
     QTest::newRow("erase: list closed") << mode(4) << Action([](Fixture &f) {
         f.clickStore();
         QTest::keyClick(f.storeList(), Qt::Key_Escape);
@@ -305,7 +316,7 @@ void tst_DunaLogoPage::modeCommands()
     action(f);
     QCOMPARE(f.both(), commands);
     QCOMPARE(f.prompts.messages, questions);
-    QCOMPARE(f.prompts.unlistedQuestions, QStringList{}); // Enter answers the safe Cancel
+    QCOMPARE(f.prompts.erasing, questions); // Enter answers the safe Cancel
     QVERIFY(f.storeList()->isHidden()); // every choice, cancel and close hides the list
     QCOMPARE(f.storeList()->count(), 0);
 }
@@ -522,12 +533,14 @@ void tst_DunaLogoPage::rehearsalAgainstTheSimulator()
     f.child<RegisterSlider>(QStringLiteral("Slider_LVSIZ"))->box()->setText(QStringLiteral("32"));
     QTest::keyClick(f.child<RegisterSlider>(QStringLiteral("Slider_LVSIZ"))->box(), Qt::Key_Return);
     pump();
-    QCOMPARE(f.context.aggregator.value(LPIXELSIZ), 256u);
-    QCOMPARE(f.context.aggregator.value(LLINESIZ), 128u);
+    QCOMPARE(f.context.aggregator.value(LPIXELSIZ), 512u); // the size of the last recording
 
+    // The device tells the recorded size once the store runs: the estimate follows it.
     f.clickStore();
     f.choose(4); // Logo 5
     pump();
+    QCOMPARE(f.context.aggregator.value(LPIXELSIZ), 256u);
+    QCOMPARE(f.context.aggregator.value(LLINESIZ), 128u);
     QCOMPARE(f.page.storeEstimate(), 3);
     QVERIFY(!f.page.progress()->isHidden());
     for (int i = 0; i < 6; ++i)

@@ -315,6 +315,8 @@ void tst_DunaSettingPages::controlsWriteTheirRegisters()
     action(f);
     QCOMPARE(f.both(), commands);
     QVERIFY(f.prompts.answers.empty()); // every scripted question was asked
+    // Each question asked here replaces settings of the devices: Enter answers No.
+    QCOMPARE(f.prompts.erasing.size(), answers.size());
 }
 
 void tst_DunaSettingPages::patternDragWritesItsStartAndEnd()

@@ -306,7 +306,7 @@ void tst_TDuna_main::confirmations()
     p.prompts.answers.push_back(answer);
     p.action(item)->trigger();
     QCOMPARE(p.prompts.messages, QStringList{question});
-    QCOMPARE(p.prompts.unlistedQuestions, QStringList{}); // Enter answers the safe No
+    QCOMPARE(p.prompts.erasing, QStringList{question}); // Enter answers the safe No
     QCOMPARE(p.first(), commands);
 }
 
@@ -499,7 +499,8 @@ void tst_TDuna_main::pagesNotOfferedAreGoneForAccessibilityToo()
         QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(p.panel->tabs()->tabBar());
         for (int i = 0; i < bar->childCount(); ++i) {
             QAccessibleInterface *tab = bar->child(i);
-            if (tab->role() == QAccessible::PageTab && !tab->state().invisible)
+            // Every tab the interface lists, hidden or not: a screen reader may offer them all.
+            if (tab->role() == QAccessible::PageTab)
                 names << tab->text(QAccessible::Name);
         }
         return names;

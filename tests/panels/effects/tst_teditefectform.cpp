@@ -1,3 +1,4 @@
+#include "AccessibleToggles.h"
 #include "ScriptedPrompts.h"
 #include "panels/effects/TEditEffectForm.h"
 #include "panels/effects/TEffectAnimForm.h"
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -47,6 +49,10 @@ private Q_SLOTS:
     void nameDialog_data();
     void nameDialog();
     void nameDialogEnterActsOnce();
+    void buttonsActAlikeThroughAccessibility_data();
+    void buttonsActAlikeThroughAccessibility();
+    void borderRadiosActAlike_data();
+    void borderRadiosActAlike();
 };
 
 namespace {
@@ -136,6 +142,27 @@ const Notifications MainWindowRegisters{Notify::EFFPK, Notify::EFFPL, Notify::EF
                                         Notify::EFFPO, Notify::EFFPP, Notify::EFFPQ, Notify::EFFPR};
 const Notifications AnimationRegisters{Notify::EFFOPEN, Notify::EFFCLOSE, Notify::EFFOPENDUR,
                                        Notify::EFFCLOSEDUR};
+
+// The editor live on the devices, as the accessibility walk makes it twice: every notification
+// is logged with the working effect's option and parameters at that moment.
+struct WalkedEditor
+{
+    Editor editor;
+    QStringList sent;
+    WalkedEditor(int family, int kind, int option = Effects::EdgeSmooth)
+        : editor(3, kind, family, true, [option](TEffect &e) { e.setOption(option); })
+    {
+        editor.find<QAbstractButton>(QStringLiteral("SBDysplay"))->click(); // live on the devices
+        QObject::connect(&editor.form, &TEditEffectForm::changed, [this](Notify n) {
+            const TEffect &w = editor.form.WorkingEffect();
+            sent << QStringLiteral("%1 option %2 PI %3 duration %4")
+                        .arg(QMetaEnum::fromType<Notify>().valueToKey(int(n)))
+                        .arg(w.option())
+                        .arg(w.get(TEffect::ParamI))
+                        .arg(w.duration());
+        });
+    }
+};
 
 void addEditRows()
 {
@@ -808,6 +835,59 @@ void tst_TEditEffectForm::nameDialogEnterActsOnce()
     form.show();
     QTest::keyClick(edit, Qt::Key_Escape);
     QCOMPARE(form.EffectName(), QString());
+}
+
+void tst_TEditEffectForm::buttonsActAlikeThroughAccessibility_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("writing");
+    QTest::newRow("PIP: border options and one-to-one")
+        << int(Effects::Rivo) << int(Effects::Pip) << 10;
+    QTest::newRow("double PIP: background frames")
+        << int(Effects::Rivo) << int(Effects::DoublePip) << 8;
+    QTest::newRow("shadow title") << int(Effects::Rivo) << int(Effects::ShadowTitle) << 5;
+    QTest::newRow("Duna holding shadow title") << int(Effects::Duna) << 3 << 5;
+}
+
+// Every checkable button of the editor, live on the devices, changes the effect and tells the
+// devices what a click does when the accessibility interface toggles it.
+void tst_TEditEffectForm::buttonsActAlikeThroughAccessibility()
+{
+    QFETCH(int, family);
+    QFETCH(int, kind);
+    QFETCH(int, writing);
+    AccessibleToggles::verify<WalkedEditor>(
+        {[family, kind] { return std::make_unique<WalkedEditor>(family, kind); },
+         [](WalkedEditor &e) { return static_cast<QWidget *>(&e.editor.form); },
+         [](WalkedEditor &e) { return e.sent; }},
+        writing);
+}
+
+void tst_TEditEffectForm::borderRadiosActAlike_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("radio");
+    for (int option = Effects::Without; option <= Effects::ShadowSmooth; ++option) {
+        for (const char *radio : {"RBOptionNo", "RBOptionShadow", "RBOptionSmooth", "RBOptionEdge"})
+            QTest::addRow("option %d, %s", option, radio) << option << QString::fromLatin1(radio);
+    }
+}
+
+// Whatever border the effect has, a click on a radio and a toggle of it through the
+// accessibility interface leave the same effect and tell the devices the same: the radio that
+// is down already changes nothing either way (a Shadow with smoothing stays one).
+void tst_TEditEffectForm::borderRadiosActAlike()
+{
+    QFETCH(int, option);
+    QFETCH(QString, radio);
+    WalkedEditor clicked(Effects::Rivo, Effects::Pip, option);
+    WalkedEditor toggled(Effects::Rivo, Effects::Pip, option);
+    clicked.editor.find<QAbstractButton>(radio)->click();
+    AccessibleToggles::toggle(toggled.editor.find<QAbstractButton>(radio));
+    QCOMPARE(toggled.sent, clicked.sent);
+    QCOMPARE(toggled.editor.form.WorkingEffect().option(),
+             clicked.editor.form.WorkingEffect().option());
 }
 
 QTEST_MAIN(tst_TEditEffectForm)

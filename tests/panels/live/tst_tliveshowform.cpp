@@ -1,4 +1,5 @@
 #include "AccessibleToggles.h"
+#include "NameAnswer.h"
 #include "ScriptedPrompts.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/config/TPanelConfig.h"
@@ -11,8 +12,10 @@
 #include "show/ShowParams.h"
 #include "show/TEffect.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -207,23 +210,6 @@ struct Rig
         return addresses;
     }
 };
-
-// A name dialog answered with `name` ("Ok"), or cancelled when `name` is empty.
-std::function<int(QDialog *)> answerName(const QString &name, QString *preset = nullptr)
-{
-    return [name, preset](QDialog *d) {
-        auto *form = qobject_cast<TNameForm *>(d);
-        if (!form)
-            return int(QDialog::Rejected);
-        if (preset)
-            *preset = form->findChild<QLineEdit *>(QStringLiteral("EName"))->text();
-        if (name.isEmpty())
-            return int(QDialog::Rejected);
-        form->SetEffectName(name);
-        form->BOkClick();
-        return form->result();
-    };
-}
 
 const QString NoEffect = QStringLiteral("NO EFFECT");
 
@@ -527,6 +513,28 @@ void tst_TLiveShowForm::mainAndPreviewButtons()
     rig.screen()->pressCell(1, Qt::ControlModifier);
     QCOMPARE(rig.selectedSlots(), QList<int>{});
     QVERIFY(!frameTake->disagreement());
+    // Leaving the page drops a disagreeing selection at once: back on the page nothing is
+    // selected, and no frame is red.
+    rig.screen()->pressCell(0, Qt::NoModifier);
+    rig.screen()->pressCell(1, Qt::ControlModifier);
+    QVERIFY(frameTake->disagreement());
+    rig.live->SetActive(false);
+    rig.live->SetActive(true);
+    QCOMPARE(rig.selectedSlots(), QList<int>{});
+    for (const char *frame : {"FrameMain", "FramePreview", "FrameTake", "FrameFreezeM",
+                              "FrameFreezeP"}) {
+        auto *f = rig.live->findChild<AgreementFrame *>(QLatin1String(frame));
+        QVERIFY2(f && !f->disagreement(), frame);
+    }
+    // Labels show as typed: "Cam&1" keeps its ampersand and makes no shortcut.
+    rig.live->RivoInputNames = [] { return QStringList{"Black", "Cam&1", "A&&B"}; };
+    rig.live->RefreshScreens();
+    for (QToolButton *b : {rig.live->mainButton(1), rig.live->previewButton(1)}) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), u"Cam&1");
+        QVERIFY(QKeySequence::mnemonic(b->text()).isEmpty());
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(rig.live->mainButton(2))->text(QAccessible::Name),
+             u"A&&B");
 }
 
 // Double click opens the editor on the group; each change goes at once to every member, and
@@ -616,10 +624,10 @@ void tst_TLiveShowForm::storingAScreenEffect()
     }
     QCOMPARE(names, items);
     QCOMPARE(rig.box()->Effect(int(items.size()) - 1)->duration(), storedDuration);
-    if (!boxHolds.isEmpty())
-        QCOMPARE(rig.prompts.messages.value(0),
-                 QStringLiteral("Do you want to replace 'Fade' effect ?"));
-    QCOMPARE(rig.prompts.unlistedQuestions, QStringList{}); // Enter answers the safe No
+    const QStringList asked{QStringLiteral("Do you want to replace 'Fade' effect ?")};
+    QCOMPARE(rig.prompts.messages.mid(0, 1), boxHolds.isEmpty() ? QStringList{} : asked);
+    // Enter answers the safe No
+    QCOMPARE(rig.prompts.erasing, boxHolds.isEmpty() ? QStringList{} : asked);
 }
 
 // New, rename, delete, save and load on effect-list files whose names and effect names are
@@ -644,6 +652,18 @@ void tst_TLiveShowForm::boxCommandsOnEffectListFiles()
     QCOMPARE(editorMode, 6);
     QCOMPARE(box->count(), 2);
     QCOMPARE(box->item(1)->text(), second);
+
+    // ".ebx" alone names no list, and a list without a name never loads again: refused.
+    const QString before = box->FileName();
+    rig.prompts.fileNames.push_back(rig.dir.filePath(QStringLiteral(".ebx")));
+    rig.live->action(QStringLiteral("MSaveEffectList"))->trigger();
+    QCOMPARE(rig.prompts.errors, QStringList{QStringLiteral("An effect list file needs a name.")});
+    QVERIFY(!QFile::exists(rig.dir.filePath(QStringLiteral(".ebx"))));
+    QCOMPARE(box->FileName(), before);
+    QVERIFY(!rig.live->canDiscard()); // still unsaved
+    rig.prompts.errors.clear();
+    rig.prompts.messages.clear();
+    rig.prompts.erasing.clear();
 
     const QString path = rig.dir.filePath(QStringLiteral("liste 東京"));
     rig.prompts.fileNames.push_back(path);
@@ -674,6 +694,7 @@ void tst_TLiveShowForm::boxCommandsOnEffectListFiles()
     rig.live->action(QStringLiteral("MLoadEffectList"))->trigger();
     QCOMPARE(rig.prompts.messages.mid(rig.prompts.messages.size() - 2),
              (QStringList{unsaved, unsaved}));
+    QCOMPARE(rig.prompts.erasing, (QStringList{unsaved, unsaved})); // Enter keeps the changes
     QCOMPARE(box->count(), 2);
     QVERIFY(rig.live->canDiscard()); // just loaded
     QCOMPARE(box->Effect(0)->name(), first);

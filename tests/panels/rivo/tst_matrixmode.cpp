@@ -7,6 +7,7 @@
 #include "show/ShowParams.h"
 #include "show/formats/OutputFormats.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -271,8 +272,9 @@ void tst_MatrixMode::selectorsFollowEachOther()
     QVERIFY(matrix1->isChecked() && matrix2->isChecked());
     QCOMPARE(p.panel->MultiRivo1().count(), 2);
 
-    p.panel->renameSelector(2, QStringLiteral("Stage right"));
-    QCOMPARE(matrix2->text(), u"Stage right");
+    p.panel->renameSelector(2, QStringLiteral("Stage&right"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(matrix2)->text(QAccessible::Name),
+             u"Stage&right"); // as typed, no shortcut
     p.panel->setSelectorAvailable(2, false);
     QVERIFY(!matrix2->isEnabled() && !matrix2->isChecked());
 }

@@ -298,7 +298,7 @@ void tst_RivoLogoTabs::storeAndEraseCommands()
         p.logos().closeStoreList(preview);
     QCOMPARE(p.sent, commands);
     QCOMPARE(prompts.messages, question.isEmpty() ? QStringList{} : QStringList{question});
-    QCOMPARE(prompts.unlistedQuestions, QStringList{}); // Enter answers the safe Cancel
+    QCOMPARE(prompts.erasing, prompts.messages); // Enter answers the safe Cancel
 }
 
 // A new frame quality erases the mixers' frames and logos: it is asked first, Enter answers
@@ -321,7 +321,7 @@ void tst_RivoLogoTabs::frameQualityAsksFirst()
     p.sent.clear();
     p.logos().chooseFrameQuality(1);
     QCOMPARE(prompts.messages, QStringList{u"Frame && logos will be erased continue ?"_qs});
-    QCOMPARE(prompts.unlistedQuestions, QStringList{});
+    QCOMPARE(prompts.erasing, prompts.messages);
     QCOMPARE(p.sent, commands);
 }
 

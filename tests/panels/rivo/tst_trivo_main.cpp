@@ -6,6 +6,8 @@
 #include "show/ShowParams.h"
 #include "ui/controls/RegisterSlider.h"
 
+#include <QAccessible>
+#include <QKeySequence>
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -108,8 +110,11 @@ void tst_TRivo_main::selectionFollowsTheConfiguration()
     p.panel->setSelected(2, false);
     QCOMPARE(p.panel->MultiRivo1().count(), 1);
     QVERIFY(p.device(2)->OnReady);
-    p.panel->renameSelector(1, QStringLiteral("Stage left"));
-    QCOMPARE(p.panel->selector(1)->text(), u"Stage left");
+    // The device's name shows as typed: its "&" is no shortcut.
+    p.panel->renameSelector(1, QStringLiteral("Stage&left"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(p.panel->selector(1))->text(QAccessible::Name),
+             u"Stage&left");
+    QVERIFY(QKeySequence::mnemonic(p.panel->selector(1)->text()).isEmpty());
 }
 
 void tst_TRivo_main::disagreementMarksTheLabel()
@@ -303,6 +308,7 @@ void tst_TRivo_main::menuCommands_data()
     QTest::newRow("erase refused") << "Eraseallmemories1" << false << QStringList{} << QByteArray();
     QTest::newRow("erase confirmed") << "Eraseallmemories1" << true << QStringList{command(ERAPOS, 1)} << QByteArray();
     QTest::newRow("defaults confirmed") << "Defaultvalues1" << true << QStringList{command(FRESET, 1)} << QByteArray();
+    QTest::newRow("defaults refused") << "Defaultvalues1" << false << QStringList{} << QByteArray();
     QTest::newRow("matrix mode") << "Matrix1" << false << QStringList{command(EDSEB, 0), command(MTRXMOD, 1)} << QByteArray();
 }
 
@@ -320,6 +326,14 @@ void tst_TRivo_main::menuCommands()
     QVERIFY(item);
     item->trigger();
     QCOMPARE(p.both(), commands);
+    // The memory commands ask first, with Cancel as the default; the others ask nothing.
+    const QStringList erasing = action == u"Eraseallmemories1"
+                                    ? QStringList{"Are you sure you want erase all memories ?"}
+                                : action == u"Defaultvalues1"
+                                    ? QStringList{"Are you sure you want default value ?"}
+                                    : QStringList{};
+    QCOMPARE(prompts.erasing, erasing);
+    QCOMPARE(prompts.messages, erasing);
     // The choice menus follow what the mixers report.
     if (!echo.isEmpty()) {
         QVERIFY(!item->isChecked());

@@ -1,3 +1,4 @@
+#include "NameAnswer.h"
 #include "ScriptedPrompts.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/effects/TEditEffectForm.h"
@@ -9,6 +10,7 @@
 #include "show/TEffect.h"
 #include "show/TEffectList.h"
 #include "show/TSequence.h"
+#include "show/play/SequencePlayer.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -49,6 +51,10 @@ private Q_SLOTS:
     void livePreviewWritesChangedRegistersAndCancelRestores();
     void damagedFilesKeepThePage();
     void unsavedChangesAreAskedFor();
+    void paletteEditsAreAskedFor_data();
+    void paletteEditsAreAskedFor();
+    void savingThePlayingSequenceAsksFirst_data();
+    void savingThePlayingSequenceAsksFirst();
     void refusedEditsAndSaves();
     void eraseActsOnThePaletteItHasTheFocus();
     void playTimelineSelectsGroupsAndViews();
@@ -91,10 +97,24 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The play page as the editor sees it: the sequence it plays (none unless a test says), the
+// slots it was lent, in order, and the files it was told were saved.
+struct PlayerStandIn : SequencePlayer
+{
+    const TSequence *playing = nullptr;
+    QList<QList<int>> lent;
+    QStringList saved;
+    void sequenceSaved(const TSequence &s) override { saved << s.FileName(); }
+    bool isPlaying() const override { return playing; }
+    const TSequence *playingSequence() const override { return playing; }
+    void lendSlots(const QList<int> &slots) override { lent << slots; }
+};
+
 struct Rig
 {
     QTemporaryDir dir;
     ScriptedPrompts prompts;
+    PlayerStandIn player;
     ShowParams params{dir.path()};
     std::unique_ptr<TForm_Configuration> config;
     std::unique_ptr<TForm_Sequence> page;
@@ -121,7 +141,7 @@ struct Rig
             });
         }
         page = std::make_unique<TForm_Sequence>(config.get(), params,
-                                                [this] { params.SaveShowParams(); });
+                                                [this] { params.SaveShowParams(); }, &player);
         page->Setup();
     }
     ~Rig()
@@ -403,9 +423,11 @@ void tst_TForm_Sequence::selectionMovesKeepEveryMemberClear_data()
     QTest::newRow("drag: the longer member stops before its own neighbour")
         << QList<int>{1, 1, 1, 2} << 26 << 0
         << QStringList{"2:20+10@0", "3:20+30@0", "3:50+10@0", "4:20+10@0", "4:40+10@0"};
+    // The first member is the longer one; the later one meets its own neighbour first, and only
+    // its own length counts there.
     QTest::newRow("drag: the later member stops at its own neighbour")
-        << QList<int>{1, 1, 21, 3} << 36 << 0
-        << QStringList{"2:30+10@0", "3:0+30@0", "3:50+10@0", "4:30+10@0", "4:40+10@0"};
+        << QList<int>{1, 2, 21, 3} << 36 << 0
+        << QStringList{"2:0+10@0", "3:20+30@0", "3:50+10@0", "4:20+10@0", "4:40+10@0"};
     QTest::newRow("stretch: the later member stops at its own neighbour")
         << QList<int>{21, 3, 1, 1} << 0 << 40
         << QStringList{"2:0+20@0", "3:0+30@0", "3:50+10@0", "4:20+20@0", "4:40+10@0"};
@@ -639,9 +661,11 @@ void tst_TForm_Sequence::livePreviewWritesChangedRegistersAndCancelRestores()
 
     QStringList whileLive;
     int mode = -1;
+    QList<QList<int>> lentWhileOpen;
     rig.prompts.dialogs.push_back([&](QDialog *d) {
         auto *editor = static_cast<TEditEffectForm *>(d);
         mode = editor->Mode();
+        lentWhileOpen = rig.player.lent;
         editor->SBDysplayClick(); // everything once
         rig.sent.clear();
         editor->findChild<QScrollBar *>(QStringLiteral("SBDuration"))->setValue(25);
@@ -660,6 +684,9 @@ void tst_TForm_Sequence::livePreviewWritesChangedRegistersAndCancelRestores()
     QVERIFY(rig.sent.contains(QStringLiteral("2:10eD")));
     QVERIFY(rig.sent.contains(QStringLiteral("1:0G")));
     QVERIFY(rig.sent.contains(QStringLiteral("2:0G")));
+    // The player keeps off both devices while the editor is open, and gets them back after.
+    QCOMPARE(lentWhileOpen, (QList<QList<int>>{{1, 2}}));
+    QCOMPARE(rig.player.lent, (QList<QList<int>>{{1, 2}, {}}));
     QCOMPARE(describe(rig.seq()), (QStringList{"1:0+10@16", "2:0+10@17"}));
     QVERIFY(rig.page->undoStack().isClean());
 
@@ -722,6 +749,8 @@ void tst_TForm_Sequence::unsavedChangesAreAskedFor()
     QCOMPARE(rig.seq().Effects().Count(), 1);
     rig.prompts.answers.push_back(false); // keep them
     rig.page->NewSequence();
+    QCOMPARE(rig.prompts.erasing, // Enter keeps them
+             QStringList{"The sequence has changes that are not saved. Discard them?"});
     QCOMPARE(rig.prompts.messages.size(), 1);
     QCOMPARE(rig.seq().Effects().Count(), 1);
     rig.saveAs("kept.seq");
@@ -729,6 +758,124 @@ void tst_TForm_Sequence::unsavedChangesAreAskedFor()
     QCOMPARE(rig.prompts.messages.size(), 1);
     QCOMPARE(rig.seq().Effects().Count(), 0);
     QCOMPARE(rig.seq().Name(), QStringLiteral("No Name"));
+}
+
+// Every edit of the palette marks it unsaved: loading another effect list or closing the
+// program asks first (Enter keeps the edits), and a save or a load clears the mark.
+void tst_TForm_Sequence::paletteEditsAreAskedFor_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("items"); // the palette after the edit
+    QTest::newRow("New Effect") << "new" << QStringList{"Fade", "Wipe"};
+    QTest::newRow("Add Current Effect") << "add current" << QStringList{"Fade", "Wipe"};
+    QTest::newRow("Rename") << "rename" << QStringList{"Wipe"};
+    QTest::newRow("Delete") << "delete" << QStringList{};
+    QTest::newRow("editing an item") << "edit" << QStringList{"Fade"};
+}
+
+void tst_TForm_Sequence::paletteEditsAreAskedFor()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, items);
+    Rig rig;
+    auto *fade = makeEffect(1, 0);
+    fade->setName(QStringLiteral("Fade"));
+    rig.page->palette().Add(fade);
+    rig.prompts.fileNames.push_back(rig.path("palette"));
+    rig.page->SaveEffectList();
+    const QString file = rig.path("palette.ebx");
+    rig.prompts.fileNames.push_back(file);
+    rig.page->LoadEffectList(); // shown in the list
+    QVERIFY(rig.page->canDiscard());
+    QCOMPARE(rig.prompts.messages, QStringList{});
+
+    auto *list = rig.page->findChild<QListWidget *>(QStringLiteral("VisualEffectListBox"));
+    list->setCurrentRow(0);
+    const auto acceptEditor = [](QDialog *d) {
+        static_cast<TEditEffectForm *>(d)->BOkClick();
+        return int(QDialog::Accepted);
+    };
+    if (edit == u"new") {
+        rig.prompts.dialogs = {answerName(QStringLiteral("Wipe")), acceptEditor};
+        rig.page->NewEffect();
+    } else if (edit == u"add current") {
+        rig.place({makeEffect(2, 0)});
+        rig.page->TimelineClick(1, 1);
+        rig.page->TimelineRelease();
+        rig.prompts.dialogs = {answerName(QStringLiteral("Wipe"))};
+        rig.page->AddCurrentEffect();
+    } else if (edit == u"rename") {
+        rig.prompts.dialogs = {answerName(QStringLiteral("Wipe"))};
+        rig.page->RenamePaletteEffect();
+    } else if (edit == u"delete") {
+        rig.page->DeletePaletteEffect();
+    } else {
+        rig.prompts.dialogs = {acceptEditor};
+        rig.page->EditPaletteEffect(0);
+    }
+    QVERIFY(rig.prompts.dialogs.empty());
+    QVERIFY(rig.page->undoStack().isClean()); // only the palette changed
+    QStringList names;
+    for (int i = 0; i < rig.page->palette().Count(); ++i)
+        names << rig.page->palette().Items(i)->name();
+    QCOMPARE(names, items);
+
+    const QString unsaved =
+        QStringLiteral("The effect list has changes that are not saved. Discard them?");
+    rig.prompts.answers = {false};
+    rig.prompts.fileNames.push_back(file);
+    rig.page->LoadEffectList(); // kept: nothing is loaded, no file asked for
+    QCOMPARE(rig.page->palette().Count(), items.size());
+    QCOMPARE(rig.prompts.fileNames.size(), size_t(1));
+    rig.prompts.answers = {false};
+    QVERIFY(!rig.page->canDiscard()); // what closing the program asks
+    QCOMPARE(rig.prompts.erasing, (QStringList{unsaved, unsaved}));
+
+    rig.prompts.answers = {true};
+    rig.page->LoadEffectList(); // given up: the file loads as saved
+    QCOMPARE(rig.page->palette().Count(), 1);
+    QCOMPARE(rig.page->palette().Items(0)->name(), QStringLiteral("Fade"));
+    QVERIFY(rig.page->canDiscard());
+    QCOMPARE(rig.prompts.messages.size(), 3);
+}
+
+// Saving the file of the sequence that plays stops the show: asked first (Enter answers No),
+// and No leaves the file and the show alone. Another file, or a show at rest, is not asked about.
+void tst_TForm_Sequence::savingThePlayingSequenceAsksFirst_data()
+{
+    QTest::addColumn<bool>("playingThisFile");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("playing, No") << true << false << false;
+    QTest::newRow("playing, Yes") << true << true << true;
+    QTest::newRow("another file plays") << false << false << true;
+}
+
+void tst_TForm_Sequence::savingThePlayingSequenceAsksFirst()
+{
+    QFETCH(bool, playingThisFile);
+    QFETCH(bool, answer);
+    QFETCH(bool, written);
+    Rig rig;
+    rig.saveAs("show.seq");
+    TSequence playing;
+    playing.setName(QStringLiteral("Opening"));
+    playing.setFileName(rig.path(playingThisFile ? "show.seq" : "other.seq"));
+    rig.player.playing = &playing;
+    rig.player.saved.clear();
+    rig.page->TimelineClick(1, 0);
+    rig.page->TimelineRelease();
+    const QByteArray before = readAll(rig.path("show.seq"));
+
+    rig.prompts.answers = {answer};
+    rig.page->SaveSequence();
+    const QStringList asked{
+        QStringLiteral("'Opening' is playing: saving it stops the show. Save and stop?")};
+    QCOMPARE(rig.prompts.messages, playingThisFile ? asked : QStringList{});
+    QCOMPARE(rig.prompts.erasing, rig.prompts.messages);
+    QCOMPARE(readAll(rig.path("show.seq")) != before, written);
+    QCOMPARE(rig.player.saved, written ? QStringList{rig.path("show.seq")} : QStringList{});
+    QCOMPARE(rig.page->undoStack().isClean(), written);
 }
 
 // An edit mixing mixer and Duna effects, and a file name without a name, are refused; the
@@ -760,10 +907,19 @@ void tst_TForm_Sequence::refusedEditsAndSaves()
     QVERIFY(!QFile::exists(rig.path(".seq")));
     QCOMPARE(rig.seq().Name(), QStringLiteral("No Name"));
     QVERIFY(rig.page->undoStack().isClean());
+
+    // The same for the palette: a list without a name never loads again.
+    const QString palette = rig.page->palette().FileName();
+    rig.prompts.fileNames.push_back(rig.path(".ebx"));
+    rig.page->SaveEffectList();
+    QCOMPARE(rig.prompts.errors,
+             (QStringList{"A sequence file needs a name.", "An effect list file needs a name."}));
+    QVERIFY(!QFile::exists(rig.path(".ebx")));
+    QCOMPARE(rig.page->palette().FileName(), palette);
 }
 
 // Del removes the palette's items while the palette has the focus, with nothing selected on the
-// timeline.
+// timeline, also when the item was chosen before the palette got the focus.
 void tst_TForm_Sequence::eraseActsOnThePaletteItHasTheFocus()
 {
     Rig rig;
@@ -775,12 +931,12 @@ void tst_TForm_Sequence::eraseActsOnThePaletteItHasTheFocus()
     rig.page->show();
     rig.page->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+    rig.page->grid()->setFocus();
+    QTRY_VERIFY(rig.page->grid()->hasFocus());
+    list->setCurrentRow(0); // chosen while the timeline has the focus
     list->setFocus();
     QTRY_VERIFY(list->hasFocus());
-    list->setCurrentRow(0);
-    QAction *erase = rig.page->action(QStringLiteral("MErase"));
-    QVERIFY(erase->isEnabled());
-    erase->trigger(); // what Del runs
+    QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(rig.page->palette().Count(), 0);
     QCOMPARE(list->count(), 0);
 }

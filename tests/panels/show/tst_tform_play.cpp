@@ -1,3 +1,4 @@
+#include "AccessibleToggles.h"
 #include "ScriptedPrompts.h"
 #include "panels/config/TForm_Configuration.h"
 #include "panels/show/PlayPanelTimeline.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void showStartsOnceTheDevicesAreReady();
     void showStartRefusesWhatItCannotDo_data();
     void showStartRefusesWhatItCannotDo();
+    void rowButtonsActAlikeThroughAccessibility();
 };
 
 namespace {
@@ -163,6 +165,33 @@ struct Page
         return nullptr;
     }
 };
+// The page with a mixer on slot 1 and a Duna device on slot 9 ready and followed by the rows;
+// what both were sent is logged in order.
+struct RowsPage
+{
+    Page page{"Version=Tzoba_1_0\r\nDEVICE_TYPE9=1\r\n"};
+    QStringList sent;
+    RowsPage()
+    {
+        for (DeviceLink *d : {page.config->usedDevice(1), page.config->usedDevice(9)}) {
+            d->setForceConn(true);
+            for (int i = 0; i < 3; ++i)
+                d->ConnectionTick();
+            d->OnSentString.take(page.form.get(), [this, d](QObject *, int tag) {
+                sent << QStringLiteral("%1:%2").arg(tag).arg(QString::fromLatin1(d->sentString()));
+            });
+        }
+        page.form->Setup();
+        page.form->AttachDevices();
+    }
+    ~RowsPage()
+    {
+        page.form->DetachDevices();
+        for (int slot : {1, 9})
+            page.config->usedDevice(slot)->setForceConn(false);
+    }
+};
+
 } // namespace
 
 void tst_TForm_play::setupWithoutPlaylist()
@@ -571,6 +600,13 @@ void tst_TForm_play::failingEntriesAreReported()
     const QString expected = (entries ? missing : list) + message;
     QCOMPARE(prompts.errors, QStringList{expected});
     QCOMPARE(p.list()->count(), entries);
+
+    // Save PlayList writes over an accepted file; a refused one is not the current file, so
+    // the save asks for a name (cancelled here) and the refused file stays as it was.
+    p.action("Files", "Save PlayList")->trigger();
+    QCOMPARE(prompts.saveSuffixes.size(), entries ? 0 : 1);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().contains("nbr sequence=2"), !entries);
 }
 
 void tst_TForm_play::addAndRemoveSequences()
@@ -675,6 +711,21 @@ void tst_TForm_play::loadAndSavePlaylistDialogs()
     QVERIFY(QFile::exists(p.path("copy.hpl")));
     QVERIFY(prompts.fileNames.empty());
     QVERIFY(prompts.errors.isEmpty());
+
+    // A refused playlist leaves the list and its file current: Save PlayList writes there.
+    QFile refused(p.path("refused.hpl"));
+    QVERIFY(refused.open(QIODevice::WriteOnly));
+    refused.write("Version=Tzoba_2_0\r\nnbr sequence=1\r\nSequence File 1=x.seq\r\n");
+    refused.close();
+    prompts.fileNames = {refused.fileName()};
+    p.child<QPushButton>("BLoadPlayList")->click();
+    QCOMPARE(prompts.errors, QStringList{refused.fileName() + " Not a valid PlayList file"});
+    QVERIFY(QFile::remove(p.path("copy.hpl")));
+    p.action("Files", "Save PlayList")->trigger();
+    QVERIFY(QFile::exists(p.path("copy.hpl")));
+    QVERIFY(refused.open(QIODevice::ReadOnly));
+    QVERIFY(refused.readAll().startsWith("Version=Tzoba_2_0"));
+    QCOMPARE(p.params.GetShowParam("Current PlayList"), p.path("copy.hpl"));
 }
 
 void tst_TForm_play::dunaRowFollowsTheDevice()
@@ -793,6 +844,16 @@ void tst_TForm_play::showStartRefusesWhatItCannotDo()
     QVERIFY2(prompts.errors.last().contains(u'"' + p.path(file) + u'"') &&
                  prompts.errors.last().contains(error),
              qPrintable(prompts.errors.join(u'|')));
+// The freeze buttons of the rows, and every other checkable button of the page, write what a
+// click writes when the accessibility interface toggles them.
+void tst_TForm_play::rowButtonsActAlikeThroughAccessibility()
+{
+    ScriptedPrompts prompts;
+    AccessibleToggles::verify<RowsPage>(
+        {[] { return std::make_unique<RowsPage>(); },
+         [](RowsPage &p) { return static_cast<QWidget *>(p.page.form.get()); },
+         [](RowsPage &p) { return p.sent; }},
+        3);
 }
 
 QTEST_MAIN(tst_TForm_play)

@@ -1,3 +1,4 @@
+#include "AccessibleToggles.h"
 #include "ScriptedPrompts.h"
 #include "SimMixers.h"
 #include "panels/common/RegisterViews.h"
@@ -103,6 +104,18 @@ void click(TForm_Embedded_Softedge &page, const char *name)
     child<QPushButton>(page, QLatin1String(name))->click();
 }
 
+// The page over its panel, as the accessibility walk makes it twice.
+struct WalkedPage
+{
+    Panel panel;
+    TForm_Embedded_Softedge page{panel};
+    WalkedPage()
+    {
+        panel.reported(ICHM, 2);
+        panel.takeSent();
+    }
+};
+
 } // namespace
 
 class tst_TForm_Embedded_Softedge : public QObject
@@ -118,6 +131,7 @@ private Q_SLOTS:
     void curveControlsEditThePoints();
     void sendLoadsTheMixersAndSwapChangesBanks();
     void curvesFileRoundTrip();
+    void buttonsActAlikeThroughAccessibility();
 };
 
 void tst_TForm_Embedded_Softedge::controlsWriteThroughTheAggregator_data()
@@ -386,6 +400,18 @@ void tst_TForm_Embedded_Softedge::curvesFileRoundTrip()
     QCOMPARE(prompts.messages.size(), 1);
     QVERIFY(prompts.messages.first().endsWith(u" is not a SoftEdge File"));
     QCOMPARE(page.curveEditor()->curves(), set);
+}
+
+// Every checkable button of the page writes what a click writes when the accessibility interface
+// toggles it.
+void tst_TForm_Embedded_Softedge::buttonsActAlikeThroughAccessibility()
+{
+    ScriptedPrompts prompts;
+    AccessibleToggles::verify<WalkedPage>(
+        {[] { return std::make_unique<WalkedPage>(); },
+         [](WalkedPage &p) { return static_cast<QWidget *>(&p.page); },
+         [](WalkedPage &p) { return p.panel.mixers.sent; }},
+        1);
 }
 
 QTEST_MAIN(tst_TForm_Embedded_Softedge)

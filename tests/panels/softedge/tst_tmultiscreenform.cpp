@@ -1,3 +1,4 @@
+#include "AccessibleToggles.h"
 #include "RivoPanelFixture.h"
 #include "ScriptedPrompts.h"
 #include "panels/config/TForm_Configuration.h"
@@ -10,12 +11,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,11 +39,13 @@ private Q_SLOTS:
     void settingsGoThroughTheGroup();
     void blackAndInputs_data();
     void blackAndInputs();
+    void inputLabelsShowAsTyped();
     void gridCellsByDevice_data();
     void gridCellsByDevice();
     void leavingThePageGivesTheMixersBack();
     void sendLocksTheGroupAndLeavingTellsWhatIsPartial();
     void curvePointsDragAndSelect();
+    void buttonsActAlikeThroughAccessibility();
 };
 
 namespace {
@@ -53,6 +58,7 @@ struct Rig : RivoTest::ShowConfig
     ScriptedPrompts prompts;
     std::unique_ptr<TMultiScreenForm> page;
     std::map<int, QStringList> sent; // by slot
+    QStringList all; // every command logged, "slot:command", in order
     int mixers;
 
     // `wall`: the EDGADR of each mixer, in slot order; `type`: their EDGTYPE.
@@ -78,7 +84,9 @@ struct Rig : RivoTest::ShowConfig
     }
     void log(QObject *sender, int tag)
     {
-        sent[tag] << QString::fromLatin1(static_cast<DeviceLink *>(sender)->sentString());
+        const QString command = QString::fromLatin1(static_cast<DeviceLink *>(sender)->sentString());
+        sent[tag] << command;
+        all << QString::number(tag) + QLatin1Char(':') + command;
     }
     // Drivers outside the group are logged directly; the log starts afresh.
     void watch()
@@ -88,6 +96,7 @@ struct Rig : RivoTest::ShowConfig
                 device(slot)->OnSentString.take(this, [this](QObject *s, int t) { log(s, t); });
         }
         sent.clear();
+        all.clear();
     }
     // The page shown with cells first..last selected: their mixers form the group.
     void group(int first, int last)
@@ -361,6 +370,17 @@ void tst_TMultiScreenForm::blackAndInputs()
     QVERIFY(!rig.child<QPushButton>(u"BSEInput7"_qs)->isChecked());
 }
 
+// The input buttons take the mixer panel's labels when their tab opens, shown as typed.
+void tst_TMultiScreenForm::inputLabelsShowAsTyped()
+{
+    Rig rig({0});
+    rig.page->InputName = [](int n) { return QStringLiteral("Cam&%1").arg(n); };
+    QPushButton *input2 = rig.child<QPushButton>(u"BSEInput2"_qs);
+    rig.child<QTabWidget>(u"PageControl_SE_Option"_qs)->setCurrentIndex(1);
+    QCOMPARE(QAccessible::queryAccessibleInterface(input2)->text(QAccessible::Name), u"Cam&2");
+    QVERIFY(QKeySequence::mnemonic(input2->text()).isEmpty());
+}
+
 // The grid's cells are accessible items named by their devices; selecting them by their
 // actions, the mouse or the keys builds the same soft-edge group.
 void tst_TMultiScreenForm::gridCellsByDevice_data()
@@ -504,6 +524,20 @@ void tst_TMultiScreenForm::curvePointsDragAndSelect()
     rig.child<QScrollBar>(u"SBPolyH"_qs)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(rig.page->curveSet(1).a.polyLine[3], QPoint(93, 92));
     QCOMPARE(rig.child<QLabel>(u"Lbl_Pt3"_qs)->text(), u"93:92");
+}
+
+// Every checkable button of the page, its group of two mixers formed, writes what a click
+// writes when the accessibility interface toggles it.
+void tst_TMultiScreenForm::buttonsActAlikeThroughAccessibility()
+{
+    AccessibleToggles::verify<Rig>({[] {
+                                        auto rig = std::make_unique<Rig>(QList<int>{0, 1});
+                                        rig->group(0, 1);
+                                        return rig;
+                                    },
+                                    [](Rig &rig) { return static_cast<QWidget *>(rig.page.get()); },
+                                    [](Rig &rig) { return rig.all; }},
+                                   1);
 }
 
 QTEST_MAIN(tst_TMultiScreenForm)

@@ -166,6 +166,7 @@ private Q_SLOTS:
     void dunaArming();
     void dunaTitleHeldUntilStopHolding();
     void detachStopsFollowingDevices();
+    void lentSlotsAreLeftAlone();
     void endToEndWithSimulatedMixer();
     void stalledTicksRunInOrder_data();
     void stalledTicksRunInOrder();
@@ -610,6 +611,44 @@ void tst_SequenceRunner::dunaTitleHeldUntilStopHolding()
     while (rig.runner->playing() && rig.runner->time() < 50)
         rig.ticks(1);
     QCOMPARE(rig.runner->time(), 0); // reset at the end
+}
+
+// While nothing plays the runner prepares first effects; the devices the sequence editor
+// previews on are left alone until they are given back, and then prepared against what they
+// hold.
+void tst_SequenceRunner::lentSlotsAreLeftAlone()
+{
+    Rig rig;
+    rig.addRivo(1);
+    rig.addRivo(2);
+    TSequence seq;
+    seq.setDuration(5);
+    addEffect(seq, 1, Effects::Cut, 3, 10, 10);
+    addEffect(seq, 2, Effects::Cut, 3, 10, 10);
+    rig.runner->lendSlots({1});
+    QVERIFY(rig.runner->lent(1));
+    rig.start(seq);
+    rig.ticks(3);
+    QCOMPARE(rig.sent[1], QByteArrayList{});
+    QVERIFY(rig.sent[2].contains("3cn"));
+    QCOMPARE(rig.state(2), int(R::PreviewWait));
+
+    rig.runner->lendSlots({});
+    QVERIFY(!rig.runner->lent(1));
+    rig.ticks(1);
+    QVERIFY(rig.sent[1].contains("3cn"));
+    QCOMPARE(rig.state(1), int(R::PreviewWait));
+
+    // Lent while prepared: given back, the slot looks again rather than trusting its old state.
+    rig.runner->lendSlots({2});
+    rig.rivo[2]->receive("ch5\r\n"); // the editor put another input on preview
+    rig.sent[2].clear();
+    rig.ticks(2);
+    QCOMPARE(rig.sent[2], QByteArrayList{});
+    rig.runner->lendSlots({});
+    QCOMPARE(rig.state(2), int(R::LookForNext));
+    rig.ticks(1);
+    QVERIFY(rig.sent[2].contains("3cn"));
 }
 
 void tst_SequenceRunner::detachStopsFollowingDevices()

@@ -363,21 +363,25 @@ void tst_DunaDevice::logoStoreFillsAndErasesSlots()
     Wire wire;
     wire.device.setLogoStoreMs(200);
     const qint64 start = wire.device.elapsedMs();
-    QCOMPARE(wire.send("1LM6LC1LS"), (QByteArrayList{"LMOD1", "LCUR6", "LSTO1"}));
-    QTRY_COMPARE(wire.lines().mid(3), (QByteArrayList{"LEMP0", "LSTO0"}));
+    // Sizing the window reports nothing but the echoes; the recorded size follows the store's
+    // start.
+    QCOMPARE(wire.send("64LH32LV1LM6LC1LS"),
+             (QByteArrayList{"LHSZ64", "LVSZ32", "LMOD1", "LCUR6", "LSTO1", "LPIX256", "LLIN128"}));
+    QTRY_COMPARE(wire.lines().mid(7), (QByteArrayList{"LEMP0", "LSTO0"}));
     const qint64 took = wire.sentAt.last() - start;
     QVERIFY2(took >= wire.device.logoStoreMs() - 5, qPrintable(QString::number(took)));
     for (int slot = 1; slot <= DunaBank::Entries; ++slot)
         QCOMPARE(wire.device.value(Duna::LEMPTY, slot), slot == 6 ? 0u : 1u);
 
     // Recording the frame fills slot 1; LCURRENT picks the slot LEMPTY reports.
-    wire.send("2LM1LC1LS");
-    QTRY_COMPARE(wire.lines().mid(8), (QByteArrayList{"LEMP0", "LSTO0"}));
+    QCOMPARE(wire.send("2LM1LC1LS"),
+             (QByteArrayList{"LMOD2", "LCUR1", "LSTO1", "LPIX256", "LLIN128"}));
+    QTRY_COMPARE(wire.lines().mid(14), (QByteArrayList{"LEMP0", "LSTO0"}));
     QCOMPARE(wire.send("5LCLE6LCLE"), (QByteArrayList{"LCUR5", "LEMP1", "LCUR6", "LEMP0"}));
 
-    // Erasing everything.
-    wire.send("4LM0LC1LS");
-    QTRY_COMPARE(wire.lines().mid(17), (QByteArrayList{"LEMP1", "LSTO0"}));
+    // Erasing everything; an erase records nothing, so no size is reported.
+    QCOMPARE(wire.send("4LM0LC1LS"), (QByteArrayList{"LMOD4", "LCUR0", "LSTO1"}));
+    QTRY_COMPARE(wire.lines().mid(23), (QByteArrayList{"LEMP1", "LSTO0"}));
     for (int slot = 1; slot <= DunaBank::Entries; ++slot)
         QCOMPARE(wire.device.value(Duna::LEMPTY, slot), 1u);
 }
@@ -389,16 +393,16 @@ void tst_DunaDevice::logoStoreAbort()
     aborted.device.setLogoStoreMs(200);
     clock.device.setLogoStoreMs(200);
     QCOMPARE(aborted.send("1LM3LC1LS1LA"),
-             (QByteArrayList{"LMOD1", "LCUR3", "LSTO1", "LABT1", "LSTO0"}));
+             (QByteArrayList{"LMOD1", "LCUR3", "LSTO1", "LPIX512", "LLIN512", "LABT1", "LSTO0"}));
     clock.send("1LM3LC1LS");
     QTRY_COMPARE(clock.device.value(Duna::LSTORE), 0u);
-    QCOMPARE(aborted.lines().size(), 5);
+    QCOMPARE(aborted.lines().size(), 7);
     QCOMPARE(aborted.device.value(Duna::LEMPTY, 3), 1u);
     QCOMPARE(aborted.device.value(Duna::LABORT), 1u);
 
     // The next store clears the abort so that its own end does not read as aborted.
-    QCOMPARE(aborted.send("1LS"), (QByteArrayList{"LSTO1", "LABT0"}));
-    QTRY_COMPARE(aborted.lines().mid(7), (QByteArrayList{"LEMP0", "LSTO0"}));
+    QCOMPARE(aborted.send("1LS"), (QByteArrayList{"LSTO1", "LABT0", "LPIX512", "LLIN512"}));
+    QTRY_COMPARE(aborted.lines().mid(11), (QByteArrayList{"LEMP0", "LSTO0"}));
 }
 
 void tst_DunaDevice::standbyMessagesAreKeptAndReadBack()

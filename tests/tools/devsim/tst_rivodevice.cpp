@@ -61,8 +61,8 @@ void tst_RivoDevice::commands_data()
         << QByteArray("15E14E9PC8PC") << QByteArrayList{"EFF14", "PCH8"};
     QTest::newRow("32-bit limit") << QByteArray("4294967296eD4294967295eD")
                                   << QByteArrayList{"EFD4294967295"};
-    QTest::newRow("shared code reaches the later row") // lofb is read-only: refused
-        << QByteArray("5lW6lS7lOlWlO") << QByteArrayList{"lhsb5", "lvsb6", "lhsb5", "lofb0"};
+    QTest::newRow("shared code reaches the first preview logo") // lofa is read-only: refused
+        << QByteArray("5lW6lS7lOlWlO") << QByteArrayList{"lhsa5", "lvsa6", "lhsa5", "lofa0"};
     QTest::newRow("boolean stored as given")
         << QByteArray("1Z0Z1yd") << QByteArrayList{"FRZ1", "FRZ0", "DEMO1"};
     QTest::newRow("LUT data echoes every value")

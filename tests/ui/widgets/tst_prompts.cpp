@@ -1,4 +1,3 @@
-#include "ui/DestructiveQuestions.h"
 #include "ui/Prompts.h"
 
 #include <QApplication>
@@ -18,7 +17,8 @@ private Q_SLOTS:
     void withDefaultSuffix();
     void saveDialogAsksAboutTheFileItWrites_data();
     void saveDialogAsksAboutTheFileItWrites();
-    void destructiveQuestionsDefaultToTheSafeAnswer();
+    void questionsThatEraseDefaultToTheSafeAnswer_data();
+    void questionsThatEraseDefaultToTheSafeAnswer();
 };
 
 void tst_Prompts::withDefaultSuffix_data()
@@ -90,26 +90,29 @@ void tst_Prompts::saveDialogAsksAboutTheFileItWrites()
     }
 }
 
-// Every question of the table defaults to No or Cancel, whichever buttons it has, and Escape
-// gives the same; a question that destroys nothing keeps Yes as its default.
-void tst_Prompts::destructiveQuestionsDefaultToTheSafeAnswer()
+void tst_Prompts::questionsThatEraseDefaultToTheSafeAnswer_data()
 {
-    QVERIFY(!DestructiveQuestions::all().empty());
-    for (const DestructiveQuestions::Question &q : DestructiveQuestions::all()) {
-        const QString text =
-            QLatin1String(q.text) + (q.followedByName ? QStringLiteral("Logo 3") : QString());
-        QVERIFY2(DestructiveQuestions::listed(text), q.text);
-        for (bool okCancel : {false, true}) {
-            const auto box = DialogPrompts::questionBox(nullptr, text, okCancel);
-            const auto safe = okCancel ? QMessageBox::Cancel : QMessageBox::No;
-            QVERIFY2(box->defaultButton() == box->button(safe), q.text);
-            QVERIFY2(box->escapeButton() == box->button(safe), q.text);
-        }
-    }
-    QVERIFY(!DestructiveQuestions::listed(QStringLiteral("Confirm erase")));
-    QVERIFY(!DestructiveQuestions::listed(QStringLiteral("Are you sure you want erase all memories")));
-    const auto harmless = DialogPrompts::questionBox(nullptr, QStringLiteral("Go on ?"), false);
-    QVERIFY(harmless->defaultButton() == harmless->button(QMessageBox::Yes));
+    QTest::addColumn<bool>("okCancel");
+    QTest::addColumn<bool>("erases");
+    QTest::addColumn<int>("defaultButton");
+    QTest::newRow("Yes / No that erases") << false << true << int(QMessageBox::No);
+    QTest::newRow("OK / Cancel that erases") << true << true << int(QMessageBox::Cancel);
+    QTest::newRow("Yes / No that erases nothing") << false << false << int(QMessageBox::Yes);
+    QTest::newRow("OK / Cancel that erases nothing") << true << false << int(QMessageBox::Ok);
+}
+
+// A question that erases has No or Cancel as its default, whatever its wording; Escape answers
+// No or Cancel in every case.
+void tst_Prompts::questionsThatEraseDefaultToTheSafeAnswer()
+{
+    QFETCH(bool, okCancel);
+    QFETCH(bool, erases);
+    QFETCH(int, defaultButton);
+    const auto box = DialogPrompts::questionBox(nullptr, QStringLiteral("Go on ?"), okCancel,
+                                                erases ? Prompts::Erases::Yes : Prompts::Erases::No);
+    QVERIFY(box->defaultButton() == box->button(QMessageBox::StandardButton(defaultButton)));
+    QVERIFY(box->escapeButton() ==
+            box->button(okCancel ? QMessageBox::Cancel : QMessageBox::No));
 }
 
 QTEST_MAIN(tst_Prompts)
