@@ -34,13 +34,13 @@ void ConsolePrompts::information(QWidget *, const QString &text)
     write(QStringLiteral("note"), text);
 }
 
-bool ConsolePrompts::confirm(QWidget *, const QString &text)
+bool ConsolePrompts::confirm(QWidget *, const QString &text, Erases)
 {
     write(QStringLiteral("question"), text + QStringLiteral(" [answered Cancel: nobody to ask]"));
     return false;
 }
 
-bool ConsolePrompts::question(QWidget *, const QString &text)
+bool ConsolePrompts::question(QWidget *, const QString &text, Erases)
 {
     write(QStringLiteral("question"), text + QStringLiteral(" [answered No: nobody to ask]"));
     return false;

@@ -16,8 +16,8 @@ public:
 
     void error(QWidget *parent, const QString &text) override;
     void information(QWidget *parent, const QString &text) override;
-    bool confirm(QWidget *parent, const QString &text) override;
-    bool question(QWidget *parent, const QString &text) override;
+    bool confirm(QWidget *parent, const QString &text, Erases erases) override;
+    bool question(QWidget *parent, const QString &text, Erases erases) override;
     std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
                                  const QString &text) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &folder,

@@ -844,6 +844,8 @@ void tst_TForm_play::showStartRefusesWhatItCannotDo()
     QVERIFY2(prompts.errors.last().contains(u'"' + p.path(file) + u'"') &&
                  prompts.errors.last().contains(error),
              qPrintable(prompts.errors.join(u'|')));
+}
+
 // The freeze buttons of the rows, and every other checkable button of the page, write what a
 // click writes when the accessibility interface toggles them.
 void tst_TForm_play::rowButtonsActAlikeThroughAccessibility()

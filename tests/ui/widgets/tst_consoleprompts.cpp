@@ -18,8 +18,8 @@ void tst_ConsolePrompts::everyPromptAnswersAtOnce()
     ConsolePrompts prompts([&](const QString &line) { lines << line; });
     prompts.error(nullptr, QStringLiteral("The show folder \"/srv/x\"\nis not a folder."));
     prompts.information(nullptr, QStringLiteral("Stop your sequence in play panel."));
-    QVERIFY(!prompts.confirm(nullptr, QStringLiteral("Erase the logo?")));
-    QVERIFY(!prompts.question(nullptr, QStringLiteral("Save the changes?")));
+    QVERIFY(!prompts.confirm(nullptr, QStringLiteral("Erase the logo?"), Prompts::Erases::Yes));
+    QVERIFY(!prompts.question(nullptr, QStringLiteral("Save the changes?"), Prompts::Erases::No));
     QCOMPARE(prompts.input(nullptr, QStringLiteral("Rename"), QStringLiteral("Name:"),
                            QStringLiteral("Input 1")),
              std::nullopt);
