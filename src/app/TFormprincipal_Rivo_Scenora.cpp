@@ -14,6 +14,7 @@
 #include "panels/softedge/TMultiScreenForm.h"
 #include "ui/Prompts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include <QDebug>
@@ -664,10 +665,25 @@ void TFormprincipal_Rivo_Scenora::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    saveAtExit();
+    event->accept();
+}
+
+void TFormprincipal_Rivo_Scenora::saveAtExit()
+{
+    if (m_savedAtExit)
+        return;
+    m_savedAtExit = true;
     saveShowParams();
     for (const auto &handler : closingHandlers) {
         if (handler)
             handler();
     }
-    event->accept();
+}
+
+void TFormprincipal_Rivo_Scenora::shutDown()
+{
+    // Unsaved editor work cannot be asked about here: nobody may be there to answer.
+    saveAtExit();
+    QApplication::quit();
 }
