@@ -191,6 +191,7 @@ void TFormprincipal_Rivo_Scenora::buildPanels()
         m_params, [this] { saveShowParams(); }, m_configuration);
     ConfigurationHooks &hooks = m_configuration->hooks();
     hooks.stopPlay = [this] { m_play->stopAndReset(); };
+    hooks.keepPlaying = [this] { return m_play->keepPlaying(); };
     hooks.refreshPlaySlot = [this](int slot) { m_play->RefreshRow(slot); };
     m_rivoMain = new TRivo_main(*m_configuration, m_showFolder);
     m_dunaMain = new TDuna_main(*m_configuration, m_showFolder);

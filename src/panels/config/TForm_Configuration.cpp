@@ -285,8 +285,10 @@ void TForm_Configuration::RefreshDevice(int n)
 {
     if (n < 1 || n > DeviceCount || !RivoDevice(n))
         return;
-    if (m_hooks.stopPlay)
-        m_hooks.stopPlay(); // any change of a device's state stops a running sequence
+    // Any change of a device's state stops a running sequence, unless the play panel keeps
+    // playing through it.
+    if (m_hooks.stopPlay && !(m_hooks.keepPlaying && m_hooks.keepPlaying()))
+        m_hooks.stopPlay();
     Slot &slot = m_slots[size_t(n - 1)];
     m_panel->setDeviceType(n, slot.type);
 

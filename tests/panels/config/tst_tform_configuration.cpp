@@ -30,6 +30,7 @@ private Q_SLOTS:
     void readinessAndValidity();
     void linkErrorShownWithItsTime();
     void stableSerialNames();
+    void keptPlayingThroughDeviceChanges();
 };
 
 namespace {
@@ -312,6 +313,28 @@ void tst_TForm_Configuration::stableSerialNames()
     QCOMPARE(p.form->PanelConfig()->linkErrorText(3).section(QLatin1Char(' '), 0, 2),
              QStringLiteral("adapter unplugged since"));
     p.form->RivoDevice(3)->setConType(CON_NONE);
+}
+
+// With the play page keeping the show going, a device's change of state leaves the run alone;
+// the operator's "not valid" still stops it.
+void tst_TForm_Configuration::keptPlayingThroughDeviceChanges()
+{
+    Page p;
+    bool keep = true;
+    p.form->hooks().keepPlaying = [&keep] { return keep; };
+    p.hookLog.clear();
+    Page::makeReady(p.form->RivoDevice(2));
+    QVERIFY(p.form->IsDeviceActive(2));
+    QVERIFY(!p.hookLog.contains(QStringLiteral("stop")));
+    p.form->PanelConfig()->validPanel(2)->invalidButton()->click();
+    QVERIFY(p.hookLog.contains(QStringLiteral("stop")));
+    QVERIFY(!p.form->IsDeviceActive(2));
+
+    keep = false;
+    p.hookLog.clear();
+    p.form->RefreshDevice(2);
+    QVERIFY(p.hookLog.contains(QStringLiteral("stop")));
+    p.form->RivoDevice(2)->setForceConn(false);
 }
 
 QTEST_MAIN(tst_TForm_Configuration)
