@@ -80,6 +80,25 @@ struct Rig
         rivo[size_t(n)]->receive("CH1\r\nch1\r\nTKEV1\r\n");
         return *rivo[size_t(n)];
     }
+    // A driver on TCP to a simulated mixer listening on `port`, stepped through identification
+    // and the register dump.
+    TRivo_d &addSimulatedRivo(int n, quint16 port)
+    {
+        auto &driver = *(rivo[size_t(n)] = std::make_unique<TRivo_d>());
+        driver.setTag(n);
+        driver.setIpRemoteAddress(QStringLiteral("127.0.0.1"));
+        driver.setIpRemotePort(port);
+        driver.setConType(CON_TCP);
+        [&] {
+            QTRY_VERIFY(driver.transportOpen());
+            driver.ConnectionTick();
+            driver.ConnectionTick();
+            QTRY_VERIFY(driver.Connected());
+            driver.ConnectionTick(); // register dump
+            QTRY_COMPARE(driver.value(Rivo::TAKEEVA), 1u);
+        }();
+        return driver;
+    }
     // A Duna with effects available, both inputs on 1 and the internal reference.
     TDuna_d &addDuna(int n)
     {
@@ -746,17 +765,9 @@ void tst_SequenceRunner::missingConfirmation()
     QVERIFY2(endpoint.open(&error), qPrintable(error));
     Rig rig;
     rig.runner->setKeepPlaying(keepPlaying);
-    auto &driver = *(rig.rivo[1] = std::make_unique<TRivo_d>());
-    driver.setTag(1);
-    driver.setIpRemoteAddress(QStringLiteral("127.0.0.1"));
-    driver.setIpRemotePort(endpoint.port());
-    driver.setConType(CON_TCP);
-    QTRY_VERIFY(driver.transportOpen());
-    driver.ConnectionTick();
-    driver.ConnectionTick();
-    QTRY_VERIFY(driver.Connected());
-    driver.ConnectionTick(); // register dump
-    QTRY_COMPARE(driver.value(Rivo::TAKEEVA), 1u);
+    TRivo_d &driver = rig.addSimulatedRivo(1, endpoint.port());
+    if (QTest::currentTestFailed())
+        return;
     const quint32 preview = driver.value(Rivo::ICHP);
 
     TSequence seq;
@@ -809,17 +820,9 @@ void tst_SequenceRunner::endToEndWithSimulatedMixer()
     QVERIFY2(endpoint.open(&error), qPrintable(error));
 
     Rig rig;
-    auto &driver = *(rig.rivo[1] = std::make_unique<TRivo_d>());
-    driver.setTag(1);
-    driver.setIpRemoteAddress(QStringLiteral("127.0.0.1"));
-    driver.setIpRemotePort(endpoint.port());
-    driver.setConType(CON_TCP);
-    QTRY_VERIFY(driver.transportOpen());
-    driver.ConnectionTick();
-    driver.ConnectionTick();
-    QTRY_VERIFY(driver.Connected());
-    driver.ConnectionTick(); // register dump
-    QTRY_COMPARE(driver.value(Rivo::TAKEEVA), 1u);
+    TRivo_d &driver = rig.addSimulatedRivo(1, endpoint.port());
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(driver.value(Rivo::EFFDUR), 10u);
 
     TSequence seq;
