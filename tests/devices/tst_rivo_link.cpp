@@ -249,6 +249,12 @@ void tst_RivoLink::comesBackByItself()
     QVERIFY(b.driver.linkStatus().until.isValid());
     QCOMPARE(b.driver.linkFailures(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(b.driver.Ready(), 3 * DeviceLink::PollInterval);
+    // The dump is asked for as soon as the device is known again.
+    const QByteArrayList commands = b.device.receivedCommands();
+    const QList<qint64> times = b.device.receivedTimes();
+    QVERIFY(commands.indexOf("#") > 0);
+    const qint64 identifiedToDump = times[commands.indexOf("#")] - times[commands.indexOf("?")];
+    QVERIFY2(identifiedToDump < DeviceLink::PollInterval / 2, qPrintable(QString::number(identifiedToDump)));
 }
 
 QTEST_GUILESS_MAIN(tst_RivoLink)

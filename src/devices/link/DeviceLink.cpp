@@ -111,7 +111,9 @@ void DeviceLink::ConnectionTick()
             m_connected = true;
             raise(OnConnected);
         }
-        RestartTimer(PollInterval);
+        // A device that comes back is asked for its registers at once: the show waits for it.
+        RestartTimer(m_rejoining ? ImmediateInterval : PollInterval);
+        m_rejoining = false;
         m_linkState = 3;
         break;
     case 3:
@@ -464,6 +466,7 @@ void DeviceLink::transportBack()
         return;
     resetConnection();
     m_unanswered = 0;
+    m_rejoining = true;
     m_linkState = 1;
     RestartTimer(ImmediateInterval);
 }
@@ -493,6 +496,7 @@ void DeviceLink::noteAnswered()
 void DeviceLink::clearStatus()
 {
     m_reopen.stop();
+    m_rejoining = false;
     m_failures = 0;
     if (m_status.error.fault == LinkFault::None)
         return;
