@@ -64,8 +64,8 @@
 #include <QList>
 #include <QNetworkDatagram>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -109,7 +109,7 @@ struct Options
     int faultEvery = 90;               // s
     int reportEvery = 0;               // s; 0: a tenth of the run, at most five minutes
     QList<int> faultKinds{0, 1, 2, 3, 4, 5}; // FaultKind, in turn
-    bool stopOnDrop = false;                  // the Play option "Keep playing ..." off
+    bool stopOnDrop = false;                 // the Play option "Keep playing ..." off
 };
 
 bool parse(int argc, char **argv, Options &o)
@@ -290,11 +290,9 @@ public:
                     "=" +
                     QByteArray::number(isDuna(slot) ? TForm_Configuration::Duna
                                                     : TForm_Configuration::Rivo) +
-                    "\r\nCON_TYPE" + n + (slot == SerialSlot ? "=RS232" : "=TCP") +
-                    "\r\nCOM_PORT" + n + "=" +
-                    (slot == SerialSlot ? m_serialLink.toUtf8() : QByteArray("NA")) +
-                    "\r\nREMOTE_IP" + n +
-                    "=127.0.0.1\r\nREMOTE_PORT" + n + "=" +
+                    "\r\nCON_TYPE" + n + (slot == SerialSlot ? "=RS232" : "=TCP") + "\r\nCOM_PORT" +
+                    n + "=" + (slot == SerialSlot ? m_serialLink.toUtf8() : QByteArray("NA")) +
+                    "\r\nREMOTE_IP" + n + "=127.0.0.1\r\nREMOTE_PORT" + n + "=" +
                     QByteArray::number(m_units[size_t(slot)].port) + "\r\n";
         }
         return text;

@@ -20,15 +20,15 @@ void onSignal(int)
 
 void onTerminationSignal(std::function<void()> handler)
 {
-    if (signalPipe[0] >= 0 ||
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+    if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     auto *notifier =
         new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(),
                      [handler = std::move(handler)] {
                          char bytes[16];
-                         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], bytes, sizeof bytes);
+                         [[maybe_unused]] const ssize_t n =
+                             ::read(signalPipe[0], bytes, sizeof bytes);
                          handler();
                      });
 

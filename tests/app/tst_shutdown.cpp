@@ -61,8 +61,8 @@ void tst_Shutdown::signalEndsCleanly()
     {
         QFile params(show.filePath(QStringLiteral("PARAM_rivo.ini")));
         QVERIFY(params.open(QIODevice::WriteOnly));
-        params.write("Version=Tzoba_1_0\r\nCON_TYPE1=RS232\r\nCOM_PORT1=" + pty.slavePath().toUtf8()
-                     + "\r\n");
+        params.write("Version=Tzoba_1_0\r\nCON_TYPE1=RS232\r\nCOM_PORT1=" +
+                     pty.slavePath().toUtf8() + "\r\n");
     }
 
     QProcess program;

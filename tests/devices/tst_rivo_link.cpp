@@ -200,7 +200,8 @@ void tst_RivoLink::comesBackByItself()
     QVERIFY(dir.isValid());
     // The name the slot is configured with, like /dev/serial/by-id/…: the terminal behind it
     // is a new one after each plug.
-    const QString portLink = dir.filePath(QFileInfo(dir.path()).fileName() + QStringLiteral("-port"));
+    const QString portLink =
+        dir.filePath(QFileInfo(dir.path()).fileName() + QStringLiteral("-port"));
     quint16 tcpPort = 0;
     auto plugIn = [&] {
         QString error;
@@ -239,7 +240,8 @@ void tst_RivoLink::comesBackByItself()
     int pauses = 0;
     for (int failures = 1; failures < 6; ++failures)
         pauses += TRivo_d::reopenPause(failures);
-    QVERIFY2(sinceUnplug.elapsed() >= pauses - 100, qPrintable(QString::number(sinceUnplug.elapsed())));
+    QVERIFY2(sinceUnplug.elapsed() >= pauses - 100,
+             qPrintable(QString::number(sinceUnplug.elapsed())));
 
     b.device.clearReceived();
     plugIn();
@@ -254,7 +256,8 @@ void tst_RivoLink::comesBackByItself()
     const QList<qint64> times = b.device.receivedTimes();
     QVERIFY(commands.indexOf("#") > 0);
     const qint64 identifiedToDump = times[commands.indexOf("#")] - times[commands.indexOf("?")];
-    QVERIFY2(identifiedToDump < DeviceLink::PollInterval / 2, qPrintable(QString::number(identifiedToDump)));
+    QVERIFY2(identifiedToDump < DeviceLink::PollInterval / 2,
+             qPrintable(QString::number(identifiedToDump)));
 }
 
 QTEST_GUILESS_MAIN(tst_RivoLink)

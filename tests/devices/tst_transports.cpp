@@ -213,7 +213,9 @@ void tst_Transports::udpBindsItsPortAlone()
 
     // The first slot keeps hearing its device, also while the second one tries again.
     QList<quint32> seen;
-    first.onChange(Rivo::EFFDUR).take(this, [&](QObject *, int) { seen << first.value(Rivo::EFFDUR); });
+    first.onChange(Rivo::EFFDUR).take(this, [&](QObject *, int) {
+        seen << first.value(Rivo::EFFDUR);
+    });
     device.writeDatagram("EFD3\r\n", QHostAddress::LocalHost, local);
     QTRY_COMPARE(seen, QList<quint32>{3});
     QTRY_VERIFY(second.linkFailures() >= 3);

@@ -6,7 +6,8 @@
 #include <cstring>
 
 DeviceLink::DeviceLink(const NetworkRows &networkRows, QObject *parent)
-    : QObject(parent), m_network(networkRows), m_timer(this), m_reopen(this), m_serial(this), m_udp(this), m_tcp(this)
+    : QObject(parent), m_network(networkRows), m_timer(this), m_reopen(this), m_serial(this),
+      m_udp(this), m_tcp(this)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(InitialInterval);

@@ -213,7 +213,7 @@ private:
     QTimer m_timer;
     QTimer m_reopen;
     int m_failures = 0;
-    int m_unanswered = 0; // identity queries of state 1 without an answer
+    int m_unanswered = 0;     // identity queries of state 1 without an answer
     bool m_rejoining = false; // identifying a device whose link came back
     LinkStatus m_status;
     SerialTransport m_serial;

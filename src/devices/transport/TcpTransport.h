@@ -28,7 +28,8 @@ public:
 
     std::function<void(QByteArrayView)> onData; // each read, up to its first zero byte
     std::function<void()> onConnected;
-    std::function<void(const LinkError &)> onError; // refused, reset, unreachable, closed by the device
+    // Refused, reset, unreachable, closed by the device.
+    std::function<void(const LinkError &)> onError;
 
 private:
     void readPending();

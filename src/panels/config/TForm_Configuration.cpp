@@ -151,7 +151,8 @@ void TForm_Configuration::InitDevices()
         rivo->SetMinMax(RivoRegisterRanges, false);
         auto duna = std::make_unique<TDuna_d>(this);
         duna->setTag(n);
-        for (DeviceLink *d : {static_cast<DeviceLink *>(rivo.get()), static_cast<DeviceLink *>(duna.get())}) {
+        for (DeviceLink *d :
+             {static_cast<DeviceLink *>(rivo.get()), static_cast<DeviceLink *>(duna.get())}) {
             connect(d, &DeviceLink::linkStatusChanged, this, [this, n] { showLinkStatus(n); });
         }
         m_rivo[size_t(n - 1)] = std::move(rivo);

@@ -388,8 +388,8 @@ void TForm_play::showPlayState()
     m_lHeld->setVisible(held != 0);
     m_bRelease->setVisible(held != 0);
     if (held != 0) {
-        m_lHeld->setText(QStringLiteral("%1 holds the show: its confirmation has not come")
-                             .arg(slotName(held)));
+        m_lHeld->setText(
+            QStringLiteral("%1 holds the show: its confirmation has not come").arg(slotName(held)));
     }
     if (playing != m_notifiedPlaying || m_forcePlayNotify) {
         m_notifiedPlaying = playing;

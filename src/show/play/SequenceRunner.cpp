@@ -574,8 +574,9 @@ void SequenceRunner::bringUpToDate(int slot)
     }
     if (started.empty())
         return;
-    std::stable_sort(started.begin(), started.end(),
-                     [this](int a, int b) { return effect(a)->startTime() < effect(b)->startTime(); });
+    std::stable_sort(started.begin(), started.end(), [this](int a, int b) {
+        return effect(a)->startTime() < effect(b)->startTime();
+    });
     const TEffect *last = nullptr;
     const TEffect *held = nullptr;
     const TEffect *underHeld = nullptr;

@@ -8,11 +8,11 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QUdpSocket>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 // The configuration page against a show folder of its own; no event loop drives the drivers'
 // timers, so connection states are stepped by hand.
@@ -268,8 +268,9 @@ void tst_TForm_Configuration::linkErrorShownWithItsTime()
     TrafficLog &log = TrafficLog::instance();
     log.startRecording();
     const quint64 before = log.lastNumber();
-    Page p(QStringLiteral("Version=Tzoba_1_0\r\nCON_TYPE1=UDP\r\nREMOTE_IP1=127.0.0.1\r\nLOCAL_PORT1=%1\r\n"
-                          "CON_TYPE2=UDP\r\nREMOTE_IP2=127.0.0.1\r\nLOCAL_PORT2=%1\r\n")
+    Page p(QStringLiteral(
+               "Version=Tzoba_1_0\r\nCON_TYPE1=UDP\r\nREMOTE_IP1=127.0.0.1\r\nLOCAL_PORT1=%1\r\n"
+               "CON_TYPE2=UDP\r\nREMOTE_IP2=127.0.0.1\r\nLOCAL_PORT2=%1\r\n")
                .arg(port)
                .toUtf8());
     TPanelConfig *panel = p.form->PanelConfig();
@@ -300,15 +301,19 @@ void tst_TForm_Configuration::linkErrorShownWithItsTime()
 void tst_TForm_Configuration::stableSerialNames()
 {
     QTemporaryDir byId;
-    QVERIFY(QFile::link(QStringLiteral("/dev/null"), byId.filePath(QStringLiteral("usb-Maker_A1-if00-port0"))));
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), byId.filePath(QStringLiteral("usb-Maker_B2-if00-port0"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"),
+                        byId.filePath(QStringLiteral("usb-Maker_A1-if00-port0"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"),
+                        byId.filePath(QStringLiteral("usb-Maker_B2-if00-port0"))));
     QCOMPARE(TForm_Configuration::stableSerialNames(QStringLiteral("/dev/null"), byId.path()),
              QStringList{byId.filePath(QStringLiteral("usb-Maker_A1-if00-port0"))});
-    QCOMPARE(TForm_Configuration::stableSerialNames(QStringLiteral("/dev/ttyScenoraNone"), byId.path()),
-             QStringList());
+    QCOMPARE(
+        TForm_Configuration::stableSerialNames(QStringLiteral("/dev/ttyScenoraNone"), byId.path()),
+        QStringList());
 
     // A slot set to an adapter by its serial number keeps it while the adapter is unplugged.
-    Page p("Version=Tzoba_1_0\r\nCON_TYPE3=RS232\r\nCOM_PORT3=/dev/serial/by-id/usb-Scenora_Missing-if00-port0\r\n");
+    Page p("Version=Tzoba_1_0\r\nCON_TYPE3=RS232\r\nCOM_PORT3=/dev/serial/by-id/"
+           "usb-Scenora_Missing-if00-port0\r\n");
     QCOMPARE(p.form->RivoDevice(3)->ConType(), CON_RS232);
     QCOMPARE(p.form->PanelConfig()->linkErrorText(3).section(QLatin1Char(' '), 0, 2),
              QStringLiteral("adapter unplugged since"));

@@ -4,8 +4,8 @@
 #include "panels/show/TForm_play.h"
 #include "panels/show/TRemoteSettingsDlg.h"
 #include "show/ShowParams.h"
-#include "show/TPlaylist.h"
 #include "show/TEffect.h"
+#include "show/TPlaylist.h"
 #include "show/TSequence.h"
 
 #include <QAction>
@@ -22,8 +22,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWebSocket>
@@ -738,7 +738,8 @@ void tst_TForm_play::keepPlayingOption()
         QVERIFY(p.child<QLineEdit>("name_effect_1")->text().endsWith(QStringLiteral(" (late)")));
     } else {
         QVERIFY(held->isVisibleTo(p.form.get()));
-        QCOMPARE(held->text(), QStringLiteral("Device 1 holds the show: its confirmation has not come"));
+        QCOMPARE(held->text(),
+                 QStringLiteral("Device 1 holds the show: its confirmation has not come"));
         QCOMPARE(release->text(), QStringLiteral("Release"));
         release->click();
         QVERIFY(!held->isVisibleTo(p.form.get()));

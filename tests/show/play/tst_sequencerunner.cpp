@@ -706,7 +706,8 @@ void tst_SequenceRunner::lostDeviceRejoinsUpToDate()
     auto step = [&] {
         rig.runner->tick();
         QTRY_VERIFY(settled());
-    };    for (int i = 0; i < 5; ++i)
+    };
+    for (int i = 0; i < 5; ++i)
         step();
     rig.runner->play(true);
 
@@ -722,7 +723,7 @@ void tst_SequenceRunner::lostDeviceRejoinsUpToDate()
         if (before == 30) {
             QVERIFY(rig.runner->lost(1));
             QCOMPARE(rig.sent[1].size(), sentWhileGone); // nothing went to it meanwhile
-            rig.rivo[1]->receive("CH1\r\nch1\r\n"); // its dump on the way back
+            rig.rivo[1]->receive("CH1\r\nch1\r\n");      // its dump on the way back
             rig.gone[1] = false;
         }
         step();
