@@ -1,7 +1,7 @@
 // scenora-devsim: simulated devices for preparing a show without the hardware.
 
-#include "QuitOnSignal.h"
 #include "SimOptions.h"
+#include "common/TerminationSignals.h"
 #include "devsim/DunaDevice.h"
 #include "devsim/PtyEndpoint.h"
 #include "devsim/RivoDevice.h"

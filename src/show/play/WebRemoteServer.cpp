@@ -1123,7 +1123,8 @@ QJsonObject WebRemoteServer::toJson(const WebRemoteState &state)
                                    {QStringLiteral("name"), d.name},
                                    {QStringLiteral("family"), d.family},
                                    {QStringLiteral("connected"), d.connected},
-                                   {QStringLiteral("ready"), d.ready}});
+                                   {QStringLiteral("ready"), d.ready},
+                                   {QStringLiteral("lost"), d.lost}});
     }
     // Tenths of a second, as the page's clock shows them.
     const double elapsed = std::round(state.elapsed * 10) / 10;

@@ -34,6 +34,7 @@ struct WebRemoteState
         QString family; // "Rivo" or "Duna"
         bool connected = false;
         bool ready = false;
+        bool lost = false; // left the running show; back in once it is ready again
     };
     struct Entry
     {
