@@ -3,13 +3,18 @@
 // switchers, each on its own TCP connection, for hours. Meanwhile:
 // - every --fault-every seconds one device has a bad spell, in turn: it is switched off and
 //   back on (its TCP server goes away and a fresh device with its start values comes back on
-//   the same port), it answers late, it loses confirmations, or its line carries noise. The
-//   spells use the simulator's own fault switches and hit the devices in turn, both families;
+//   the same port), it answers late, it loses confirmations, its line carries noise, it cannot
+//   be reached (its listening port is closed for a while, the device itself runs on), or its
+//   serial adapter is unplugged (Rivo 3 is on a serial port, a pseudo-terminal under a fixed
+//   name that vanishes and comes back). The spells use the simulator's own fault switches and
+//   hit the devices in turn, both families;
 // - the device traffic window is opened for a while and closed again, again and again;
 // - a TCP remote client asks "P" and "L" and an OSC client sends "/scenora/state" every second.
 //
-// The program stops the show whenever a device goes away or comes back; the soak then starts
-// the playlist again from its first entry, as the operator would, once every device is active.
+// The Play page keeps playing when a device drops (its option on): the others go on, and the
+// device rejoins when it is back. With --stop-on-drop the option is off, so the program stops
+// the show whenever a device goes away or comes back; the soak then starts the playlist again
+// from its first entry, as the operator would, once every device is active.
 //
 // A cue is one effect of a sequence on one device. It is due when the play clock reaches its
 // start: at the tenth on which the clock first stands at that time, on the clock's ideal
@@ -21,14 +26,16 @@
 // taken a cue after the spell ended.
 //
 // Every --report-every seconds and at the end it prints the cues due, taken, late, missed, the
-// faults and how long each device took to come back, the remote polls left unanswered and the
+// faults and how long each device took to come back (and, at the end, per fault, the cues the
+// other devices missed while it lasted), the remote polls left unanswered and the
 // resident memory with its growth per hour after the warm-up (the first ten minutes, or the
 // first third of a shorter run), a straight-line fit through a sample every ten seconds.
 //
 //   bench_soak [--minutes N] [--fault-every S] [--report-every S] [--faults LIST]
+//              [--stop-on-drop]
 //
-// LIST names the spells to take in turn, from restart,slow,drop,noise (all four by default;
-// "none" for a run without faults).
+// LIST names the spells to take in turn, from restart,slow,drop,noise,unreachable,unplugged
+// (all six by default; "none" for a run without faults).
 //
 // Exits 1 when a cue was missed, the show stood still for half a minute, a device did not
 // come back within a minute of its spell, a remote poll went unanswered or the memory grew by
@@ -37,6 +44,7 @@
 #include "common/ResidentMemory.h"
 #include "devices/duna/DunaRegisters.h"
 #include "devsim/DunaDevice.h"
+#include "devsim/PtyEndpoint.h"
 #include "devsim/RivoDevice.h"
 #include "devsim/TcpEndpoint.h"
 #include "panels/config/TForm_Configuration.h"
@@ -52,9 +60,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QNetworkDatagram>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
@@ -84,6 +94,9 @@ bool isDuna(int slot)
     return slot > RivoSlots;
 }
 
+// The one device on a serial port; the others are on TCP.
+constexpr int SerialSlot = 3;
+
 QString deviceName(int slot)
 {
     return isDuna(slot) ? QStringLiteral("Duna %1").arg(slot - RivoSlots)
@@ -95,7 +108,8 @@ struct Options
     int minutes = 120;
     int faultEvery = 90;               // s
     int reportEvery = 0;               // s; 0: a tenth of the run, at most five minutes
-    QList<int> faultKinds{0, 1, 2, 3}; // FaultKind, in turn
+    QList<int> faultKinds{0, 1, 2, 3, 4, 5}; // FaultKind, in turn
+    bool stopOnDrop = false;                  // the Play option "Keep playing ..." off
 };
 
 bool parse(int argc, char **argv, Options &o)
@@ -103,7 +117,8 @@ bool parse(int argc, char **argv, Options &o)
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--faults") == 0 && hasValue) {
-            static const QStringList names{"restart", "slow", "drop", "noise"};
+            static const QStringList names{"restart", "slow",        "drop",
+                                           "noise",   "unreachable", "unplugged"};
             o.faultKinds.clear();
             for (const QString &name : QString::fromLocal8Bit(argv[++i]).split(u',')) {
                 if (name == u"none")
@@ -112,6 +127,10 @@ bool parse(int argc, char **argv, Options &o)
                     return false;
                 o.faultKinds.append(int(names.indexOf(name)));
             }
+            continue;
+        }
+        if (std::strcmp(argv[i], "--stop-on-drop") == 0) {
+            o.stopOnDrop = true;
             continue;
         }
         int *target = nullptr;
@@ -194,10 +213,12 @@ std::vector<std::unique_ptr<TSequence>> makePlaylist(std::vector<std::vector<Cue
 // ---- the devices --------------------------------------------------------------------------------
 
 // Each device behind its own TCP server on a fixed port, so that a device switched off and on
-// comes back where the program looks for it.
+// comes back where the program looks for it; the serial one behind a pseudo-terminal reached
+// under a fixed name, as an adapter by its serial number.
 class Devices
 {
 public:
+    explicit Devices(const QString &serialLink) : m_serialLink(serialLink) {}
     // The device in `slot` received a take.
     std::function<void(int slot)> OnTake;
 
@@ -213,24 +234,49 @@ public:
                              if (isTake(slot, command) && OnTake)
                                  OnTake(slot);
                          });
-        u.endpoint =
-            std::make_unique<devsim::TcpEndpoint>(u.device.get(), QHostAddress::LocalHost, u.port);
-        QString error;
-        if (!u.endpoint->open(&error)) {
-            std::fprintf(stderr, "bench_soak: %s: %s\n", qPrintable(deviceName(slot)),
-                         qPrintable(error));
-            return false;
-        }
-        u.port = u.endpoint->port();
-        return true;
+        return connect(slot);
     }
 
     // Switched off: its server and its connection go away.
     void stop(int slot)
     {
+        disconnect(slot);
+        m_units[size_t(slot)].device.reset();
+    }
+
+    // Its line comes back (the port reopened, the adapter plugged in), the device as it was.
+    bool connect(int slot)
+    {
         Unit &u = m_units[size_t(slot)];
-        u.endpoint.reset();
-        u.device.reset();
+        QString error;
+        if (slot == SerialSlot) {
+            auto pty = std::make_unique<devsim::PtyEndpoint>(u.device.get());
+            const bool opened = pty->open(&error);
+            QFile::remove(m_serialLink);
+            if (opened && !QFile::link(pty->slavePath(), m_serialLink))
+                error = QStringLiteral("cannot name the port %1").arg(m_serialLink);
+            u.endpoint = std::move(pty);
+        } else {
+            auto tcp = std::make_unique<devsim::TcpEndpoint>(u.device.get(),
+                                                             QHostAddress::LocalHost, u.port);
+            if (tcp->open(&error))
+                u.port = tcp->port();
+            u.endpoint = std::move(tcp);
+        }
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "bench_soak: %s: %s\n", qPrintable(deviceName(slot)),
+                         qPrintable(error));
+            return false;
+        }
+        return true;
+    }
+
+    // Its line goes (the port closed, the adapter pulled); the device runs on.
+    void disconnect(int slot)
+    {
+        m_units[size_t(slot)].endpoint.reset();
+        if (slot == SerialSlot)
+            QFile::remove(m_serialLink);
     }
 
     devsim::SimDevice *device(int slot) const { return m_units[size_t(slot)].device.get(); }
@@ -244,7 +290,10 @@ public:
                     "=" +
                     QByteArray::number(isDuna(slot) ? TForm_Configuration::Duna
                                                     : TForm_Configuration::Rivo) +
-                    "\r\nCON_TYPE" + n + "=TCP\r\nCOM_PORT" + n + "=NA\r\nREMOTE_IP" + n +
+                    "\r\nCON_TYPE" + n + (slot == SerialSlot ? "=RS232" : "=TCP") +
+                    "\r\nCOM_PORT" + n + "=" +
+                    (slot == SerialSlot ? m_serialLink.toUtf8() : QByteArray("NA")) +
+                    "\r\nREMOTE_IP" + n +
                     "=127.0.0.1\r\nREMOTE_PORT" + n + "=" +
                     QByteArray::number(m_units[size_t(slot)].port) + "\r\n";
         }
@@ -268,15 +317,16 @@ private:
     struct Unit
     {
         std::unique_ptr<devsim::SimDevice> device;
-        std::unique_ptr<devsim::TcpEndpoint> endpoint;
+        std::unique_ptr<devsim::Endpoint> endpoint;
         quint16 port = 0;
     };
+    QString m_serialLink;
     std::array<Unit, Slots + 1> m_units;
 };
 
 // ---- faults -------------------------------------------------------------------------------------
 
-enum class FaultKind { Restart, Slow, DroppedEchoes, Noise };
+enum class FaultKind { Restart, Slow, DroppedEchoes, Noise, Unreachable, Unplugged };
 
 const char *faultName(FaultKind kind)
 {
@@ -289,6 +339,10 @@ const char *faultName(FaultKind kind)
         return "loses every 3rd confirmation";
     case FaultKind::Noise:
         return "line noise";
+    case FaultKind::Unreachable:
+        return "unreachable";
+    case FaultKind::Unplugged:
+        return "unplugged";
     }
     return "?";
 }
@@ -304,6 +358,7 @@ struct Fault
     qint64 linkBackMs = -1;  // active again after the spell
     qint64 recoveredMs = -1; // active again and took a cue after the spell
     bool lost = false;       // not back within RecoveryLimitMs
+    qint64 othersMissed = 0; // cues other devices missed while it lasted
 
     bool covers(int s, qint64 atMs) const
     {
@@ -516,6 +571,12 @@ void Soak::finishPass(Pass &pass, bool atEnd)
             ++m_counts.missed;
             std::printf("  missed: %s, cue at %.1f s of \"%s\"\n", qPrintable(deviceName(cue.slot)),
                         cue.start / 10.0, qPrintable(pass.sequence->Name()));
+            // Put down to every fault of another device under way when it was due.
+            for (Fault &f : m_faults) {
+                const qint64 until = f.recoveredMs >= 0 ? f.recoveredMs : now();
+                if (f.slot != cue.slot && due >= f.startMs && due <= until)
+                    ++f.othersMissed;
+            }
         }
     }
     pass.cues.clear();
@@ -629,6 +690,10 @@ void Soak::nextFault()
     f.number = int(m_faults.size()) + 1;
     f.slot = 1 + (m_faultTurn * 5) % Slots;
     f.kind = FaultKind(m_options.faultKinds[m_faultTurn % m_options.faultKinds.size()]);
+    if (f.kind == FaultKind::Unplugged)
+        f.slot = SerialSlot; // the one device on a serial adapter
+    else if (f.slot == SerialSlot && f.kind == FaultKind::Unreachable)
+        f.kind = FaultKind::Unplugged;
     f.startMs = now();
     ++m_faultTurn;
     devsim::SimDevice *device = m_devices.device(f.slot);
@@ -638,6 +703,11 @@ void Soak::nextFault()
     switch (f.kind) {
     case FaultKind::Restart:
         m_devices.stop(f.slot);
+        spell = SwitchedOffMs;
+        break;
+    case FaultKind::Unreachable:
+    case FaultKind::Unplugged:
+        m_devices.disconnect(f.slot);
         spell = SwitchedOffMs;
         break;
     case FaultKind::Slow:
@@ -674,6 +744,12 @@ void Soak::endSpell(Fault &fault)
         break;
     case FaultKind::Noise:
         m_devices.device(fault.slot)->setGarbage(false);
+        break;
+    case FaultKind::Unreachable:
+    case FaultKind::Unplugged:
+        if (!m_devices.connect(fault.slot))
+            std::fprintf(stderr, "bench_soak: %s could not be reached again\n",
+                         qPrintable(deviceName(fault.slot)));
         break;
     }
     fault.endMs = now();
@@ -964,6 +1040,13 @@ int Soak::run()
     autoLoad->setChecked(true);
     autoPlay->setChecked(true);
     repeat->setChecked(true);
+    QCheckBox *keepPlaying = m_play.findChild<QCheckBox *>(QStringLiteral("CBPlayKeepPlaying"));
+    if (!keepPlaying) {
+        std::fprintf(stderr, "bench_soak: the Play page has no \"Keep playing when a device "
+                             "drops\"\n");
+        return 2;
+    }
+    keepPlaying->setChecked(!m_options.stopOnDrop);
     m_play.AttachDevices();
     startWatching();
     if (!startShow()) {
@@ -1011,9 +1094,11 @@ int Soak::run()
     reports.start(m_options.reportEvery * 1000);
 
     std::printf("soak for %d min: a playlist of %d sequences on %d simulated devices (%d Rivo, "
-                "%d Duna), a fault every %d s, a report every %d s\n",
+                "%d Duna; %s on a serial port), a fault every %d s, a report every %d s; %s\n",
                 m_options.minutes, m_play.playlist().Count(), Slots, RivoSlots, Slots - RivoSlots,
-                m_options.faultEvery, m_options.reportEvery);
+                qPrintable(deviceName(SerialSlot)), m_options.faultEvery, m_options.reportEvery,
+                m_options.stopOnDrop ? "the show stops when a device drops"
+                                     : "kept playing when a device drops");
     std::fflush(stdout);
     QTimer::singleShot(m_options.minutes * 60'000, &m_play, &QCoreApplication::quit);
     QCoreApplication::exec();
@@ -1024,6 +1109,17 @@ int Soak::run()
     checkRecoveries();
     finishPass(m_passes.back(), true);
     report("end ");
+    std::printf("per fault: the time from its end until the device took cues again, and the cues "
+                "the other devices missed meanwhile\n");
+    for (const Fault &f : m_faults) {
+        std::printf("  fault %d, %s %s: %s, others missed %lld\n", f.number,
+                    qPrintable(deviceName(f.slot)), faultName(f.kind),
+                    f.recoveredMs >= 0
+                        ? qPrintable(QStringLiteral("back after %1 s")
+                                         .arg(double(f.recoveredMs - f.endMs) / 1000, 0, 'f', 1))
+                        : (f.lost ? "NOT back" : "not back yet"),
+                    static_cast<long long>(f.othersMissed));
+    }
     return verdict();
 }
 
@@ -1039,13 +1135,15 @@ int main(int argc, char **argv)
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: bench_soak [--minutes N] [--fault-every S] [--report-every S] "
-                             "[--faults restart,slow,drop,noise|none]\n");
+                             "[--faults restart,slow,drop,noise,unreachable,unplugged|none] "
+                             "[--stop-on-drop]\n");
         return 2;
     }
     BenchRig::RefusingPrompts prompts;
     Prompts::install(&prompts);
 
-    Devices devices;
+    QTemporaryDir serialDir;
+    Devices devices(serialDir.filePath(QStringLiteral("usb-Soak_Rivo3-if00-port0")));
     for (int slot = 1; slot <= Slots; ++slot) {
         if (!devices.start(slot))
             return 2;
@@ -1066,11 +1164,13 @@ int main(int argc, char **argv)
     ConfigurationHooks &hooks = show.config->hooks();
     hooks.stopPlay = [&play] { play.stopAndReset(); };
     hooks.refreshPlaySlot = [&play](int slot) { play.RefreshRow(slot); };
+    hooks.keepPlaying = [&play] { return play.keepPlaying(); };
 
     Soak soak(options, devices, *show.config, play, cuesOf);
     const int result = soak.run();
     hooks.stopPlay = nullptr;
     hooks.refreshPlaySlot = nullptr;
+    hooks.keepPlaying = nullptr;
     Prompts::install(nullptr);
     return result;
 }

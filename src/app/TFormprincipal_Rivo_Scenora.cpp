@@ -14,6 +14,7 @@
 #include "panels/softedge/TMultiScreenForm.h"
 #include "ui/Prompts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include <QDebug>
@@ -190,6 +191,7 @@ void TFormprincipal_Rivo_Scenora::buildPanels()
         m_params, [this] { saveShowParams(); }, m_configuration);
     ConfigurationHooks &hooks = m_configuration->hooks();
     hooks.stopPlay = [this] { m_play->stopAndReset(); };
+    hooks.keepPlaying = [this] { return m_play->keepPlaying(); };
     hooks.refreshPlaySlot = [this](int slot) { m_play->RefreshRow(slot); };
     m_rivoMain = new TRivo_main(*m_configuration, m_showFolder);
     m_dunaMain = new TDuna_main(*m_configuration, m_showFolder);
@@ -664,10 +666,25 @@ void TFormprincipal_Rivo_Scenora::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    saveAtExit();
+    event->accept();
+}
+
+void TFormprincipal_Rivo_Scenora::saveAtExit()
+{
+    if (m_savedAtExit)
+        return;
+    m_savedAtExit = true;
     saveShowParams();
     for (const auto &handler : closingHandlers) {
         if (handler)
             handler();
     }
-    event->accept();
+}
+
+void TFormprincipal_Rivo_Scenora::shutDown()
+{
+    // Unsaved editor work cannot be asked about here: nobody may be there to answer.
+    saveAtExit();
+    QApplication::quit();
 }

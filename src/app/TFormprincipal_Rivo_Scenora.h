@@ -53,6 +53,9 @@ public:
 
     // Starts the step timer; the panels are made and placed before step 0.
     void startUp();
+    // A termination signal: what closing the window saves is saved, without any question,
+    // and the event loop ends; the links close as the pages go.
+    void shutDown();
     // One tick of the step timer: runs step StartupStep().
     void runStep();
     int StartupStep() const { return m_step; }
@@ -103,6 +106,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void saveAtExit();
 
 private:
     void buildSplash(QWidget *splash);
@@ -124,6 +128,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_shownAfterMs = -1;
     bool m_saveReported = false;
+    bool m_savedAtExit = false;
     int m_step = 0;
     Page m_initialPage = Configuration;
     QTimer m_startupTimer;

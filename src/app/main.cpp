@@ -2,6 +2,7 @@
 #include "app/ProgramPaths.h"
 #include "app/TFormprincipal_Rivo_Scenora.h"
 #include "common/ResidentMemory.h"
+#include "common/TerminationSignals.h"
 #include "devices/transport/TransportErrors.h"
 #include "ui/Prompts.h"
 
@@ -92,6 +93,8 @@ int main(int argc, char **argv)
             QApplication::quit();
         };
     }
+    // Ctrl+C, a service manager or a system shutdown: the same saves as closing the window.
+    onTerminationSignal([&window] { window.shutDown(); });
     window.show();
     window.startUp();
     return app.exec();

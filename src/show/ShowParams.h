@@ -74,6 +74,9 @@ public:
         return GetShowParam(QStringLiteral("Web Enable Remote")) == u"1";
     }
     int WebRemotePort() const;
+    // "Keep playing when a device drops": only "1" turns it on.
+    static constexpr const char *KeepPlayingKey = "Keep Playing When A Device Drops";
+    bool KeepPlayingOnDrop() const { return GetShowParam(QLatin1String(KeepPlayingKey)) == u"1"; }
 
     // Per slot 1..16 (keys end in the slot number without a blank).
     static QString SlotKey(const char *key, int slot);

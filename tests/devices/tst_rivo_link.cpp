@@ -4,6 +4,10 @@
 #include "devsim/TcpEndpoint.h"
 #include "devsim/UdpEndpoint.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -20,6 +24,8 @@ private Q_SLOTS:
     void transports();
     void switchConTypeWhileConnected();
     void identificationDumpAndKeepAliveInRealTime();
+    void comesBackByItself_data();
+    void comesBackByItself();
 };
 
 namespace {
@@ -170,6 +176,79 @@ void tst_RivoLink::identificationDumpAndKeepAliveInRealTime()
     QVERIFY(!b.driver.Ready());
     b.device.setSilent(false);
     QTRY_VERIFY_WITH_TIMEOUT(b.driver.Connected(), 5000);
+}
+
+void tst_RivoLink::comesBackByItself_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    // The device's listening port closes (device restarted, or unreachable) and opens again.
+    QTest::newRow("tcp port closed") << int(CON_TCP) << QStringLiteral("connection refused");
+    // The serial port vanishes (a USB adapter pulled) and comes back under the same name.
+    QTest::newRow("serial unplugged") << int(CON_RS232) << QStringLiteral("adapter unplugged");
+}
+
+// A link taken away under a running driver: the slot goes not connected with the reason,
+// the driver tries again without keeping a core busy, and it is back by itself once the
+// device is.
+void tst_RivoLink::comesBackByItself()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    Bench b;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The name the slot is configured with, like /dev/serial/by-id/…: the terminal behind it
+    // is a new one after each plug.
+    const QString portLink = dir.filePath(QFileInfo(dir.path()).fileName() + QStringLiteral("-port"));
+    quint16 tcpPort = 0;
+    auto plugIn = [&] {
+        QString error;
+        if (kind == CON_TCP) {
+            auto *tcp = new devsim::TcpEndpoint(&b.device, QHostAddress::LocalHost, tcpPort);
+            b.endpoint.reset(tcp);
+            QVERIFY2(tcp->open(&error), qPrintable(error));
+            tcpPort = tcp->port();
+        } else {
+            auto *pty = new devsim::PtyEndpoint(&b.device);
+            b.endpoint.reset(pty);
+            QVERIFY2(pty->open(&error), qPrintable(error));
+            QVERIFY(QFile::link(pty->slavePath(), portLink));
+        }
+    };
+    plugIn();
+    b.driver.setIpRemoteAddress(QStringLiteral("127.0.0.1"));
+    b.driver.setIpRemotePort(tcpPort);
+    b.driver.setPort(portLink);
+    b.driver.setConType(tConnectionType(kind));
+    QTRY_VERIFY(b.driver.transportOpen());
+    b.bringUp();
+    QVERIFY(!b.driver.linkStatus().down());
+
+    QElapsedTimer sinceUnplug;
+    sinceUnplug.start();
+    b.endpoint.reset();
+    QFile::remove(portLink);
+    QTRY_VERIFY(!b.driver.Connected());
+    QVERIFY(!b.driver.Ready());
+    QVERIFY(!b.driver.transportOpen());
+    QTRY_COMPARE(b.driver.linkStatus().error.text(), reason);
+    QVERIFY(b.driver.linkStatus().down());
+    // Attempts follow the pauses: six failures take at least the first four pauses.
+    QTRY_VERIFY_WITH_TIMEOUT(b.driver.linkFailures() >= 6, 15000);
+    int pauses = 0;
+    for (int failures = 1; failures < 6; ++failures)
+        pauses += TRivo_d::reopenPause(failures);
+    QVERIFY2(sinceUnplug.elapsed() >= pauses - 100, qPrintable(QString::number(sinceUnplug.elapsed())));
+
+    b.device.clearReceived();
+    plugIn();
+    QTRY_VERIFY_WITH_TIMEOUT(b.driver.Connected(), TRivo_d::MaxReopenPause + 3000);
+    QCOMPARE(b.device.receivedCommands().first(), QByteArray("?"));
+    QVERIFY(!b.driver.linkStatus().down());
+    QVERIFY(b.driver.linkStatus().until.isValid());
+    QCOMPARE(b.driver.linkFailures(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(b.driver.Ready(), 3 * DeviceLink::PollInterval);
 }
 
 QTEST_GUILESS_MAIN(tst_RivoLink)

@@ -1,6 +1,6 @@
 // scenora-devsim: simulated devices for preparing a show without the hardware.
 
-#include "QuitOnSignal.h"
+#include "common/TerminationSignals.h"
 #include "SimOptions.h"
 #include "devsim/DunaDevice.h"
 #include "devsim/PtyEndpoint.h"

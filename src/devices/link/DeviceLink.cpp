@@ -6,18 +6,14 @@
 #include <cstring>
 
 DeviceLink::DeviceLink(const NetworkRows &networkRows, QObject *parent)
-    : QObject(parent), m_network(networkRows), m_timer(this), m_tcpRetry(this), m_serial(this), m_udp(this), m_tcp(this)
+    : QObject(parent), m_network(networkRows), m_timer(this), m_reopen(this), m_serial(this), m_udp(this), m_tcp(this)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(InitialInterval);
     connect(&m_timer, &QTimer::timeout, this, &DeviceLink::ConnectionTick);
 
-    m_tcpRetry.setSingleShot(true);
-    m_tcpRetry.setInterval(TcpRetryPause);
-    connect(&m_tcpRetry, &QTimer::timeout, this, [this] {
-        if (m_conType == CON_TCP)
-            OpenTcp();
-    });
+    m_reopen.setSingleShot(true);
+    connect(&m_reopen, &QTimer::timeout, this, [this] { openTransport(m_conType); });
 
     m_serial.onData = [this](QByteArrayView chunk) {
         if (m_conType == CON_RS232)
@@ -33,8 +29,19 @@ DeviceLink::DeviceLink(const NetworkRows &networkRows, QObject *parent)
         if (m_conType == CON_TCP && !text.isEmpty())
             receive(text);
     };
-    m_tcp.onConnected = [this] { m_tcpConnectPending = false; };
-    m_tcp.onError = [this] { tcpFailed(); };
+    m_tcp.onConnected = [this] {
+        m_tcpConnectPending = false;
+        transportBack();
+    };
+    m_tcp.onError = [this](const LinkError &error) {
+        CloseTcp();
+        if (m_conType == CON_TCP)
+            linkFailed(error);
+    };
+    m_serial.onError = [this](const LinkError &error) {
+        if (m_conType == CON_RS232)
+            linkFailed(error);
+    };
     m_udp.setBindPort(quint16(m_ipRemotePort));
 }
 
@@ -80,12 +87,26 @@ void DeviceLink::ConnectionTick()
             RestartTimer(PollInterval);
             m_linkState = 1;
         }
+        m_unanswered = 0;
         break;
     case 1:
+        // An open link whose device stays silent is down for "no answer"; a TCP connection
+        // that carries nothing back may be a dead one (the device restarted, the network was
+        // cut), so it is made again.
+        if (m_unanswered > 0 && transportOpen() && !m_forceConn) {
+            if (m_conType == CON_TCP && m_unanswered >= 3) {
+                linkFailed({LinkFault::NoAnswer, {}});
+                break;
+            }
+            noteFault({LinkFault::NoAnswer, {}});
+        }
+        ++m_unanswered;
         RestartTimer(PollInterval);
         QueryRegister(2);
         break;
     case 2:
+        m_unanswered = 0;
+        noteAnswered();
         if (!m_connected) {
             m_connected = true;
             raise(OnConnected);
@@ -113,6 +134,12 @@ void DeviceLink::ConnectionTick()
         break;
     case 6:
         // No identity came back within the interval.
+        if (!m_forceConn && m_conType == CON_TCP) {
+            linkFailed({LinkFault::NoAnswer, {}});
+            break;
+        }
+        if (!m_forceConn)
+            noteFault({LinkFault::NoAnswer, {}});
         RestartTimer(ImmediateInterval);
         m_linkState = m_forceConn ? 5 : 0;
         break;
@@ -313,8 +340,11 @@ void DeviceLink::SendText(QByteArrayView text)
         if (m_udp.isActive()) {
             QString error;
             if (!m_udp.send(text, m_ipRemoteAddress, quint16(m_ipRemotePort), &error)) {
-                CloseUdp();
-                reportTransportError(error);
+                // Told once per outage; the link is tried again like any other that fails.
+                const bool firstOfOutage = !m_status.down();
+                linkFailed(m_udp.lastError());
+                if (firstOfOutage)
+                    reportTransportError(error);
             }
         }
         break;
@@ -348,7 +378,12 @@ bool DeviceLink::OpenSerial()
     if (m_port.isEmpty())
         return true;
     m_linkState = 0;
-    return m_serial.open(m_port); // a missing or busy port fails quietly
+    if (!m_serial.open(m_port)) {
+        linkFailed(m_serial.lastError()); // no message: shown on the slot's row, tried again
+        return false;
+    }
+    transportBack();
+    return true;
 }
 
 void DeviceLink::CloseSerial()
@@ -362,7 +397,12 @@ bool DeviceLink::OpenUdp()
     if (m_udp.isActive())
         return true;
     m_linkState = 0;
-    return m_udp.open();
+    if (!m_udp.open()) {
+        linkFailed(m_udp.lastError());
+        return false;
+    }
+    transportBack();
+    return true;
 }
 
 void DeviceLink::CloseUdp()
@@ -375,11 +415,13 @@ bool DeviceLink::OpenTcp()
 {
     if (m_tcp.isActive() || m_tcpConnectPending)
         return true;
-    m_tcpRetry.stop();
     m_tcpConnectPending = true;
     m_linkState = 0;
     if (!m_tcp.open(m_ipRemoteAddress, quint16(m_ipRemotePort))) {
+        // Failed inside the call (no route to the device): no error report follows, so the
+        // next attempt is scheduled here.
         CloseTcp();
+        linkFailed(m_tcp.lastError());
         return false;
     }
     return true;
@@ -387,17 +429,81 @@ bool DeviceLink::OpenTcp()
 
 void DeviceLink::CloseTcp()
 {
-    m_tcpRetry.stop();
     m_tcpConnectPending = false;
     m_linkState = 0;
     m_tcp.close();
 }
 
-void DeviceLink::tcpFailed()
+// ---- failures and reconnection ----
+
+int DeviceLink::reopenPause(int failures)
 {
-    CloseTcp();
-    if (m_conType == CON_TCP)
-        m_tcpRetry.start();
+    if (failures <= 1)
+        return 0;
+    const int shift = qMin(failures - 2, 8);
+    return qMin(MaxReopenPause, FirstReopenPause << shift);
+}
+
+void DeviceLink::linkFailed(const LinkError &error)
+{
+    if (m_conType == CON_NONE)
+        return;
+    closeTransport(m_conType);
+    noteFault(error);
+    if (!m_forceConn)
+        resetConnection();
+    if (m_conType == CON_RS232 && m_port.isEmpty())
+        return; // nothing to open
+    ++m_failures;
+    m_reopen.start(reopenPause(m_failures));
+}
+
+void DeviceLink::transportBack()
+{
+    if (m_failures == 0 || m_forceConn)
+        return;
+    resetConnection();
+    m_unanswered = 0;
+    m_linkState = 1;
+    RestartTimer(ImmediateInterval);
+}
+
+void DeviceLink::noteFault(const LinkError &error)
+{
+    if (m_status.down() && m_status.error == error)
+        return;
+    if (!m_status.down())
+        m_status.since = QDateTime::currentDateTime();
+    m_status.error = error;
+    m_status.until = QDateTime();
+    logLinkEvent(QStringLiteral("link down: ") + error.text());
+    Q_EMIT linkStatusChanged();
+}
+
+void DeviceLink::noteAnswered()
+{
+    m_failures = 0;
+    if (!m_status.down())
+        return;
+    m_status.until = QDateTime::currentDateTime();
+    logLinkEvent(QStringLiteral("link up"));
+    Q_EMIT linkStatusChanged();
+}
+
+void DeviceLink::clearStatus()
+{
+    m_reopen.stop();
+    m_failures = 0;
+    if (m_status.error.fault == LinkFault::None)
+        return;
+    m_status = LinkStatus();
+    Q_EMIT linkStatusChanged();
+}
+
+void DeviceLink::logLinkEvent(const QString &text)
+{
+    if (TrafficLog::recording())
+        TrafficLog::instance().record(m_tag, TrafficLog::Direction::Event, text.toUtf8());
 }
 
 bool DeviceLink::openTransport(tConnectionType kind)
@@ -436,6 +542,7 @@ void DeviceLink::setConType(tConnectionType kind)
 {
     if (kind != m_conType) {
         closeTransport(m_conType);
+        clearStatus(); // a new kind of link starts with a clean slate
         m_conType = kind;
         if (kind == CON_NONE) {
             CloseSerial();

@@ -7,6 +7,7 @@
 #include "devices/transport/TcpTransport.h"
 #include "devices/transport/UdpTransport.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
@@ -29,9 +30,13 @@ public:
     static constexpr int InitialInterval = 3000; // ms: the first tick after a transport opens
     static constexpr qsizetype MaxPartialLine = 10;
     static constexpr qsizetype MaxSendText = 8192;
-    // A refused or reset TCP connection is retried after this pause, so an unreachable
-    // device never keeps a core busy with back-to-back attempts.
-    static constexpr int TcpRetryPause = 500;
+    // A link that fails (refused, unreachable, port in use, adapter gone, no answer) is closed
+    // and opened again: at once, then after pauses that double up to this one, for as long as
+    // its kind stays selected. A device that never comes back costs one attempt per pause.
+    static constexpr int FirstReopenPause = 250;
+    static constexpr int MaxReopenPause = 2000;
+    // ms before the attempt that follows `failures` failures in a row (1: the first failure).
+    static int reopenPause(int failures);
 
     ~DeviceLink() override;
 
@@ -66,6 +71,19 @@ public:
     void setIpRemoteAddress(const QString &address);
     bool TcpConnectPending() const { return m_tcpConnectPending; }
     bool transportOpen() const;
+
+    // Why the link is down, or was down last: the reason in words, since when, and until when
+    // (invalid while it lasts). Cleared when the link's kind changes.
+    struct LinkStatus
+    {
+        LinkError error;
+        QDateTime since;
+        QDateTime until;
+        bool down() const { return error.fault != LinkFault::None && !until.isValid(); }
+    };
+    const LinkStatus &linkStatus() const { return m_status; }
+    // Failed attempts since the device last answered (0 while it answers).
+    int linkFailures() const { return m_failures; }
 
     // The device's own network settings, rebuilt from its reports. Assigning one sends the
     // register commands; the value changes when the device reports them back.
@@ -120,6 +138,11 @@ public:
     // Gives back every event of this driver that `owner` holds; the others stay as they are.
     void releaseEvents(EventOwner owner);
 
+Q_SIGNALS:
+    // The link went down, its reason changed, or it came back (see linkStatus()). A signal,
+    // not an event of the driver: the configuration page shows it whoever holds the driver.
+    void linkStatusChanged();
+
 protected:
     DeviceLink(const NetworkRows &networkRows, QObject *parent);
 
@@ -154,8 +177,16 @@ private:
     void CloseTcp();
     bool openTransport(tConnectionType kind);
     void closeTransport(tConnectionType kind);
-    void tcpFailed();
     void reopenTowardsDevice();
+    // The link of the selected kind failed or could not be opened: close it, note why, make
+    // the slot not connected and schedule the next attempt.
+    void linkFailed(const LinkError &error);
+    // A reopened link is up again: ask for the identity at once rather than after a poll.
+    void transportBack();
+    void noteFault(const LinkError &error);
+    void noteAnswered();
+    void clearStatus();
+    void logLinkEvent(const QString &text);
 
     int m_tag = 0;
     quint8 m_linkState = 0;
@@ -180,7 +211,10 @@ private:
 
     NetworkSettings m_network;
     QTimer m_timer;
-    QTimer m_tcpRetry;
+    QTimer m_reopen;
+    int m_failures = 0;
+    int m_unanswered = 0; // identity queries of state 1 without an answer
+    LinkStatus m_status;
     SerialTransport m_serial;
     UdpTransport m_udp;
     TcpTransport m_tcp;

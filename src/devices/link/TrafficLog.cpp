@@ -102,6 +102,9 @@ QString TrafficLog::format(const Line &line)
     return QStringLiteral("%1  Slot %2  %3  %4")
         .arg(time)
         .arg(line.slot, 2)
-        .arg(QChar(line.direction == Direction::Sent ? u'>' : u'<'))
-        .arg(QString::fromLatin1(line.text));
+        .arg(QChar(line.direction == Direction::Sent       ? u'>'
+                   : line.direction == Direction::Received ? u'<'
+                                                           : u'!'))
+        .arg(line.direction == Direction::Event ? QString::fromUtf8(line.text)
+                                                : QString::fromLatin1(line.text));
 }

@@ -20,7 +20,8 @@
 class TrafficLog
 {
 public:
-    enum class Direction : quint8 { Sent, Received };
+    // Event: a change of the link itself ("link down: connection refused", "link up").
+    enum class Direction : quint8 { Sent, Received, Event };
     struct Line
     {
         quint64 number = 0; // 1, 2, 3 … across every slot, in the order recorded
@@ -58,7 +59,8 @@ public:
     // Lines currently kept for `slot`.
     int keptLines(int slot) const;
 
-    // "12:34:56.789  Slot 3  >  123EFFECT" (">" sent, "<" received), in local time.
+    // "12:34:56.789  Slot 3  >  123EFFECT" (">" sent, "<" received, "!" link event), in local
+    // time.
     static QString format(const Line &line);
 
 private:

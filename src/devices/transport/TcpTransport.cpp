@@ -11,14 +11,15 @@ TcpTransport::TcpTransport(QObject *parent) : QObject(parent), m_socket(this)
     });
     // Reported once per failure, after the socket has settled; the handler may reopen at once.
     connect(&m_socket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError) {
+            [this](QAbstractSocket::SocketError error) {
+                m_lastError = LinkError::fromSocket(error, m_socket.errorString());
                 const quint64 attempt = m_attempt;
                 QMetaObject::invokeMethod(
                     this,
-                    [this, attempt] {
+                    [this, attempt, failure = m_lastError] {
                         // A failure of an attempt that has since been replaced is stale.
                         if (attempt == m_attempt && onError)
-                            onError();
+                            onError(failure);
                     },
                     Qt::QueuedConnection);
             });
@@ -33,11 +34,21 @@ bool TcpTransport::isConnecting() const
 bool TcpTransport::open(const QString &address, quint16 port)
 {
     close();
+    m_lastError = {};
     const QHostAddress host(address);
-    if (host.isNull())
+    if (host.isNull()) {
+        m_lastError = {LinkFault::BadAddress, address};
         return false; // a device address is a dotted number; nothing to look up
+    }
+    // Without a route to the device the attempt fails inside this call; the error it raised
+    // is in m_lastError, and the caller handles it rather than the queued report.
     m_socket.connectToHost(host, port);
-    return m_socket.state() != QAbstractSocket::UnconnectedState;
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        return true;
+    if (m_lastError.fault == LinkFault::None)
+        m_lastError = LinkError::fromSocket(m_socket.error(), m_socket.errorString());
+    close();
+    return false;
 }
 
 void TcpTransport::close()

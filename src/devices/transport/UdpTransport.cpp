@@ -19,7 +19,9 @@ bool UdpTransport::open()
 {
     if (isActive())
         return true;
-    if (!m_socket.bind(QHostAddress::AnyIPv4, m_bindPort, QAbstractSocket::ShareAddress)) {
+    m_lastError = {};
+    if (!m_socket.bind(QHostAddress::AnyIPv4, m_bindPort, QAbstractSocket::DontShareAddress)) {
+        m_lastError = LinkError::fromSocket(m_socket.error(), m_socket.errorString());
         m_socket.abort();
         return false;
     }

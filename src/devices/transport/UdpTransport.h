@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QUdpSocket>
 
+#include "devices/transport/TransportErrors.h"
+
 #include <functional>
 
 // UDP link: a bound local port; datagrams go to the device's address and port.
@@ -18,7 +20,10 @@ public:
     void setBindPort(quint16 port) { m_bindPort = port; }
     quint16 bindPort() const { return m_bindPort; }
 
+    // Binds the local port for this link alone: a second link on the same port fails here
+    // ("local port in use", see lastError()) rather than taking the first one's datagrams.
     bool open();
+    LinkError lastError() const { return m_lastError; }
     void close();
     bool isActive() const { return m_socket.state() == QAbstractSocket::BoundState; }
 
@@ -33,4 +38,5 @@ private:
 
     QUdpSocket m_socket;
     quint16 m_bindPort;
+    LinkError m_lastError;
 };

@@ -12,6 +12,9 @@ struct ConfigurationHooks
 
     // The play panel stops: timer off, sequence dropped, display reset.
     std::function<void()> stopPlay;
+    // The play panel keeps playing when a device drops or comes back: a change of a slot's
+    // state then leaves the run alone (the operator's "valid" / "not valid" still stops it).
+    std::function<bool()> keepPlaying;
     // The play panel and the about window look at slot n again.
     std::function<void(int slot)> refreshPlaySlot;
     std::function<void(int slot)> refreshAboutVersions;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollArea>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
@@ -75,14 +76,39 @@ TForm_Configuration::~TForm_Configuration() = default;
 QStringList TForm_Configuration::ScanSerialPorts()
 {
     QStringList ports;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
         ports << info.portName();
+        // A USB adapter plugged back may come under another number; its name by serial
+        // number stays the same, so a slot set to it finds the adapter again.
+        ports << stableSerialNames(info.systemLocation());
+    }
     const QString extra = qEnvironmentVariable("SCENORA_EXTRA_SERIAL_PORTS");
     for (const QString &path : extra.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (!ports.contains(path))
             ports << path;
     }
     return ports;
+}
+
+QStringList TForm_Configuration::stableSerialNames(const QString &location, const QString &byIdDir)
+{
+    QStringList names;
+    const QString target = QFileInfo(location).canonicalFilePath();
+    if (target.isEmpty())
+        return names;
+    const QDir dir(byIdDir);
+    const QFileInfoList links =
+        dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &link : links) {
+        if (link.isSymLink() && link.canonicalFilePath() == target)
+            names << link.absoluteFilePath();
+    }
+    return names;
+}
+
+bool TForm_Configuration::isStableSerialName(const QString &name)
+{
+    return name.startsWith(QLatin1String(SerialByIdDir) + QLatin1Char('/'));
 }
 
 bool TForm_Configuration::isSerialDevice(const QString &path)
@@ -125,6 +151,9 @@ void TForm_Configuration::InitDevices()
         rivo->SetMinMax(RivoRegisterRanges, false);
         auto duna = std::make_unique<TDuna_d>(this);
         duna->setTag(n);
+        for (DeviceLink *d : {static_cast<DeviceLink *>(rivo.get()), static_cast<DeviceLink *>(duna.get())}) {
+            connect(d, &DeviceLink::linkStatusChanged, this, [this, n] { showLinkStatus(n); });
+        }
         m_rivo[size_t(n - 1)] = std::move(rivo);
         m_duna[size_t(n - 1)] = std::move(duna);
         m_slots[size_t(n - 1)] = Slot{};
@@ -147,9 +176,10 @@ void TForm_Configuration::LoadDeviceSettings(int n)
 
     const QString stored = m_params.ComPort(n);
     const QString name = SerialTransport::systemName(stored);
-    if (!m_ports.contains(name) && isSerialDevice(name)) {
+    if (!m_ports.contains(name) && (isSerialDevice(name) || isStableSerialName(name))) {
         // A port the system does not list (a virtual one) but that is there: probed like the
-        // listed ones, it joins the list.
+        // listed ones, it joins the list. An adapter named by its serial number that is not
+        // plugged in yet keeps its slot: the link opens it when it comes.
         m_ports << name;
         m_dialog->AddPort(name);
     }
@@ -255,8 +285,10 @@ void TForm_Configuration::RefreshDevice(int n)
 {
     if (n < 1 || n > DeviceCount || !RivoDevice(n))
         return;
-    if (m_hooks.stopPlay)
-        m_hooks.stopPlay(); // any change of a device's state stops a running sequence
+    // Any change of a device's state stops a running sequence, unless the play panel keeps
+    // playing through it.
+    if (m_hooks.stopPlay && !(m_hooks.keepPlaying && m_hooks.keepPlaying()))
+        m_hooks.stopPlay();
     Slot &slot = m_slots[size_t(n - 1)];
     m_panel->setDeviceType(n, slot.type);
 
@@ -275,6 +307,7 @@ void TForm_Configuration::RefreshDevice(int n)
         m_panel->setConnectionCaption(n, QStringLiteral("TCP"));
         break;
     }
+    showLinkStatus(n);
     m_panel->setConnecting(n, used->Connected());
     m_panel->setReady(n, used->Ready());
     if (slot.type == Duna && used->Ready() && !slot.active)
@@ -295,6 +328,27 @@ void TForm_Configuration::RefreshDevice(int n)
     }
     if (m_hooks.rebuildDeviceLists)
         m_hooks.rebuildDeviceLists();
+}
+
+QString TForm_Configuration::linkStatusText(const DeviceLink::LinkStatus &status)
+{
+    if (status.error.fault == LinkFault::None)
+        return QString();
+    const QDate today = QDate::currentDate();
+    auto time = [&](const QDateTime &t) {
+        return t.toString(t.date() == today ? QStringLiteral("HH:mm:ss")
+                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    if (status.down())
+        return QStringLiteral("%1 since %2").arg(status.error.text(), time(status.since));
+    return QStringLiteral("%1 from %2 to %3")
+        .arg(status.error.text(), time(status.since), time(status.until));
+}
+
+void TForm_Configuration::showLinkStatus(int n)
+{
+    const DeviceLink::LinkStatus &status = usedDevice(n)->linkStatus();
+    m_panel->setLinkError(n, linkStatusText(status), status.down());
 }
 
 void TForm_Configuration::RefreshAllDevices()

@@ -54,9 +54,18 @@ public:
     // The serial ports this machine offers: the system's ports, then the paths listed in
     // SCENORA_EXTRA_SERIAL_PORTS (colon-separated; virtual ports).
     static QStringList ScanSerialPorts();
+    // The names under `byIdDir` that lead to the port at `location`: stable across
+    // replugging, where ttyUSB numbers are not.
+    static constexpr const char *SerialByIdDir = "/dev/serial/by-id";
+    static QStringList stableSerialNames(const QString &location,
+                                         const QString &byIdDir = QLatin1String(SerialByIdDir));
+    static bool isStableSerialName(const QString &name);
     // An absolute path naming a character device (a serial port the system does not list).
     static bool isSerialDevice(const QString &path);
     const QStringList &AvailablePorts() const { return m_ports; }
+
+    // "connection refused since 18:42:07", or "… from 18:42:07 to 18:43:10" once it is back.
+    static QString linkStatusText(const DeviceLink::LinkStatus &status);
 
     TPanelConfig *PanelConfig() const { return m_panel; }
     TConTypeCfgForm *ConTypeCfgForm() const { return m_dialog; }
@@ -67,6 +76,8 @@ public:
     void reclaimEvents(int n);
 
 private:
+    void showLinkStatus(int n);
+
     struct Slot
     {
         int type = Rivo;

@@ -93,8 +93,14 @@ TPanelConfig::TPanelConfig(QWidget *parent) : QWidget(parent)
                 OnKeshInvalidClick(this, row);
         };
 
-        QWidget *cells[] = {r.number, r.name, r.type, r.button, r.status, r.valid};
-        for (int c = 0; c < 6; ++c) {
+        // Why the link is down, or was down last, and since when.
+        r.linkError = new QLabel(this);
+        r.linkError->setObjectName(QStringLiteral("linkError%1").arg(n));
+        r.linkError->setAccessibleName(QStringLiteral("Link error %1").arg(n));
+        r.linkError->setMinimumWidth(230);
+
+        QWidget *cells[] = {r.number, r.name, r.type, r.button, r.status, r.valid, r.linkError};
+        for (int c = 0; c < 7; ++c) {
             cells[c]->setFixedHeight(RowHeight - 1);
             grid->addWidget(cells[c], n - 1, c);
         }
@@ -111,7 +117,8 @@ void TPanelConfig::setKeshNbr(int rows)
         const Row &r = m_rows[size_t(n - 1)];
         for (QWidget *w : {static_cast<QWidget *>(r.number), static_cast<QWidget *>(r.name),
                            static_cast<QWidget *>(r.type), static_cast<QWidget *>(r.button),
-                           static_cast<QWidget *>(r.status), static_cast<QWidget *>(r.valid)}) {
+                           static_cast<QWidget *>(r.status), static_cast<QWidget *>(r.valid),
+                           static_cast<QWidget *>(r.linkError)}) {
             w->setEnabled(n <= rows);
             w->setVisible(n <= rows);
         }
@@ -178,6 +185,21 @@ void TPanelConfig::updateStatus(Row &r)
     }
     r.status->setFont(font);
     r.status->setPalette(palette);
+}
+
+void TPanelConfig::setLinkError(int row, const QString &text, bool down)
+{
+    QLabel *label = m_rows[size_t(row - 1)].linkError;
+    label->setText(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText,
+                     down ? QColor(Qt::red) : QWidget::palette().color(QPalette::WindowText));
+    label->setPalette(palette);
+}
+
+QString TPanelConfig::linkErrorText(int row) const
+{
+    return m_rows[size_t(row - 1)].linkError->text();
 }
 
 bool TPanelConfig::isValid(int row) const

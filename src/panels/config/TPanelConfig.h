@@ -57,6 +57,9 @@ public:
     void setConnecting(int row, bool connecting);
     void setReady(int row, bool ready);
     QString statusText(int row) const;
+    // The link's last error in words with its time; red while the link is down.
+    void setLinkError(int row, const QString &text, bool down);
+    QString linkErrorText(int row) const;
     bool isValid(int row) const;
     void setValidEnabled(int row, bool enabled);
     int deviceType(int row) const;
@@ -84,6 +87,7 @@ private:
         QPushButton *button = nullptr;
         QLabel *status = nullptr;
         TPanelValidRB *valid = nullptr;
+        QLabel *linkError = nullptr;
         bool connecting = false;
         bool ready = false;
     };

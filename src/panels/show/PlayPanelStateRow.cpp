@@ -81,7 +81,19 @@ void PlayPanelStateRow::show(const View &view)
 {
     m_main->setText(view.active ? view.main : QString());
     m_prev->setText(view.active ? view.preview : QString());
-    m_effect->setText(view.active ? view.effect : QString());
+    // A device that left the run shows as lost until it is back; one whose confirmation did not
+    // come in time shows its effect as late.
+    QString effect = view.active ? view.effect : QString();
+    if (view.lost)
+        effect = QStringLiteral("lost");
+    else if (view.late && view.active)
+        effect += QStringLiteral(" (late)");
+    m_effect->setText(effect);
+    QPalette ep = m_effect->palette();
+    ep.setColor(QPalette::Base, view.lost   ? QColor(Qt::red)
+                                : view.late ? QColor(255, 165, 0)
+                                            : m_name->palette().color(QPalette::Base));
+    m_effect->setPalette(ep);
 
     QPalette p = m_take->palette();
     p.setColor(QPalette::Base, view.active && view.taking

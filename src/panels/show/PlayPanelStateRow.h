@@ -27,6 +27,8 @@ public:
         bool freezeMain = false;
         bool freezePreview = false;
         bool holds = false;
+        bool lost = false; // the device left the running show
+        bool late = false; // its last confirmation did not come in time
     };
 
     // Creates the widgets of slot `slot` (1..16) into `grid` at `row`, owned by `owner`.

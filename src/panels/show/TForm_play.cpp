@@ -126,12 +126,28 @@ void TForm_play::buildUi()
     ol->addWidget(m_cbAutoLoad);
     ol->addWidget(m_cbAutoPlay);
     ol->addWidget(m_cbRepeat);
+    m_cbKeepPlaying = new QCheckBox(QStringLiteral("Keep playing when a device drops"), options);
+    m_cbKeepPlaying->setObjectName(QStringLiteral("CBPlayKeepPlaying"));
+    ol->addWidget(m_cbKeepPlaying);
     pl->addWidget(options, 3, 0, 1, 3);
     m_bStopAll = new QPushButton(QStringLiteral("Stop All Holdings"), player);
     m_bStopAll->setObjectName(QStringLiteral("BStopAll_H"));
     m_bStopAll->setVisible(false);
     pl->addWidget(m_bStopAll, 3, 3);
-    pl->setRowStretch(4, 1);
+    // With devices not kept out of the way, the slot whose confirmation is late holds the show
+    // at its end (or a stop): say which, and let the operator go on without it.
+    m_lHeld = new QLabel(player);
+    m_lHeld->setObjectName(QStringLiteral("LPlayHeld"));
+    m_lHeld->setVisible(false);
+    QPalette heldPalette = m_lHeld->palette();
+    heldPalette.setColor(QPalette::WindowText, Qt::red);
+    m_lHeld->setPalette(heldPalette);
+    m_bRelease = new QPushButton(QStringLiteral("Release"), player);
+    m_bRelease->setObjectName(QStringLiteral("BPlayRelease"));
+    m_bRelease->setVisible(false);
+    pl->addWidget(m_lHeld, 4, 0, 1, 3);
+    pl->addWidget(m_bRelease, 4, 3);
+    pl->setRowStretch(5, 1);
     top->addWidget(player, 3);
 
     // PlayList
@@ -228,6 +244,16 @@ void TForm_play::buildUi()
     connect(m_cbAutoPlay, &QCheckBox::toggled, this,
             [this](bool on) { m_runner->setAutoPlay(on); });
     connect(m_cbRepeat, &QCheckBox::toggled, this, [this](bool on) { m_runner->setRepeat(on); });
+    connect(m_cbKeepPlaying, &QCheckBox::toggled, this, [this](bool on) {
+        m_runner->setKeepPlaying(on);
+        m_params.SetShowParam(QLatin1String(ShowParams::KeepPlayingKey),
+                              on ? QStringLiteral("1") : QStringLiteral("0"));
+        if (m_saveParams)
+            m_saveParams();
+        showPlayState();
+    });
+    connect(m_bRelease, &QPushButton::clicked, this,
+            [this] { m_runner->release(m_runner->heldBy()); });
     connect(m_bStopAll, &QPushButton::clicked, this, [this] { m_runner->stopAllHoldings(); });
     connect(bAdd, &QPushButton::clicked, this, &TForm_play::AddSequence);
     connect(bRemove, &QPushButton::clicked, this, &TForm_play::RemoveSequence);
@@ -358,6 +384,13 @@ void TForm_play::showPlayState()
     m_bPlaySeq->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
     m_bPlaySeq->setEnabled(m_runner->playEnabled());
     m_tbPlaySeq->setEnabled(m_runner->sequence() && !playing);
+    const int held = m_runner->keepPlaying() ? 0 : m_runner->heldBy();
+    m_lHeld->setVisible(held != 0);
+    m_bRelease->setVisible(held != 0);
+    if (held != 0) {
+        m_lHeld->setText(QStringLiteral("%1 holds the show: its confirmation has not come")
+                             .arg(slotName(held)));
+    }
     if (playing != m_notifiedPlaying || m_forcePlayNotify) {
         m_notifiedPlaying = playing;
         m_forcePlayNotify = false;
@@ -467,7 +500,15 @@ void TForm_play::RefreshRow(int n)
         }
     }
     v.holds = m_runner->holds(n);
+    v.lost = m_runner->lost(n);
+    v.late = m_runner->late(n);
     m_rows[size_t(n)]->show(v);
+    // The web remote lists the devices: it hears when one leaves or comes back.
+    const std::pair<bool, bool> presence{v.active, v.lost};
+    if (m_rowPresence[size_t(n)] != presence) {
+        m_rowPresence[size_t(n)] = presence;
+        m_web->notifyChanged();
+    }
     if (m_seqStop[size_t(n)])
         m_seqStop[size_t(n)]->setEnabled(v.holds);
     updateHoldings();
@@ -496,6 +537,11 @@ void TForm_play::Setup()
     m_osc->applyStoredSettings();
     m_web->applyStoredSettings();
     updateRemoteMenu();
+    {
+        const QSignalBlocker block(m_cbKeepPlaying);
+        m_cbKeepPlaying->setChecked(m_params.KeepPlayingOnDrop());
+    }
+    m_runner->setKeepPlaying(m_params.KeepPlayingOnDrop());
     m_runner->Unload();
     m_playlist.Clear();
     m_playlist.setPath(m_params.CurrentPlayList());
@@ -700,7 +746,7 @@ WebRemoteState TForm_play::webState() const
         const bool duna = m_configuration->DeviceType(slot) == TForm_Configuration::Duna;
         state.devices.append({slot, slotName(slot),
                               duna ? QStringLiteral("Duna") : QStringLiteral("Rivo"),
-                              link->Connected(), link->Ready()});
+                              link->Connected(), link->Ready(), m_runner->lost(slot)});
     }
     return state;
 }

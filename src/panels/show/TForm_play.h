@@ -20,6 +20,7 @@ class PlayPanelStateRow;
 class PlayPanelTimeline;
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -62,6 +63,7 @@ public:
     void Unload();
     // The configuration page's "stop the play panel": the same as Unload.
     void stopAndReset() { Unload(); }
+    bool keepPlaying() const { return m_runner->keepPlaying(); }
     void RefreshRow(int n);
     void RefreshAllRows();
     bool isPlaying() const override { return m_runner->playing(); }
@@ -145,6 +147,10 @@ private:
     QCheckBox *m_cbAutoLoad = nullptr;
     QCheckBox *m_cbAutoPlay = nullptr;
     QCheckBox *m_cbRepeat = nullptr;
+    QCheckBox *m_cbKeepPlaying = nullptr;
+    QLabel *m_lHeld = nullptr;
+    QPushButton *m_bRelease = nullptr;
+    std::array<std::pair<bool, bool>, SlotCount + 1> m_rowPresence{}; // active, lost: last shown
     QPushButton *m_bStopAll = nullptr;
     PlayPanelList *m_list = nullptr;
     QTabWidget *m_pages = nullptr;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -128,9 +129,18 @@ QString SequenceRunner::stateName(int state)
 
 void SequenceRunner::setState(int slot, int state)
 {
-    if (m_state[size_t(slot)] == state)
+    const int old = m_state[size_t(slot)];
+    if (old == state)
         return;
     m_state[size_t(slot)] = quint8(state);
+    if (state == TakeSent || state == Running) {
+        m_waitSince[size_t(slot)] = m_ticksRun;
+    } else {
+        if (old == TakeSent || old == Running)
+            m_late[size_t(slot)] = false; // confirmed (a late slot is marked again after this)
+        if (m_heldBy == slot)
+            setHeldBy(0);
+    }
     if (OnSlotChanged)
         OnSlotChanged(slot);
 }
@@ -199,6 +209,9 @@ bool SequenceRunner::loadEntry(int position)
 void SequenceRunner::Unload()
 {
     m_timer.stop();
+    m_lost.fill(false);
+    m_late.fill(false);
+    setHeldBy(0);
     m_stopRequested = false;
     m_playing = false;
     Load(nullptr);
@@ -213,8 +226,10 @@ void SequenceRunner::resetForPlay()
     m_playing = false;
     m_stopRequested = false;
     m_taken.fill(0);
+    m_late.fill(false);
     for (int n = 1; n <= SlotCount; ++n)
         setState(n, active(n) ? LookForNext : Inactive);
+    setHeldBy(0);
     if (OnReset)
         OnReset();
     if (OnTimeChanged)
@@ -336,8 +351,10 @@ void SequenceRunner::tick()
     ++m_ticksRun;
     if (!m_sequence)
         return;
+    followDevices();
     for (int n = 1; n <= SlotCount; ++n)
         updateSlot(n);
+    checkConfirmations();
     const bool blocked = isBlocked();
 
     auto takingOrRunning = [this] {
@@ -469,6 +486,136 @@ void SequenceRunner::endOfSequence()
         play(false);
 }
 
+// --- devices that drop out, confirmations that do not come -----------------------------------
+
+void SequenceRunner::setHeldBy(int slot)
+{
+    if (m_heldBy == slot)
+        return;
+    m_heldBy = slot;
+    if (OnPlayStateChanged)
+        OnPlayStateChanged();
+}
+
+void SequenceRunner::followDevices()
+{
+    if (!m_keepPlaying)
+        return; // the configuration page stops the run whenever a device changes
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (m_state[size_t(n)] == Inactive || active(n))
+            continue;
+        // Whatever the slot waited for, it waits no more: it neither holds the clock nor the
+        // end of the sequence, and it is brought up to date when its device is back.
+        m_lost[size_t(n)] = true;
+        setState(n, Inactive);
+        setSlotEffect(n, 0);
+        if (OnSlotChanged)
+            OnSlotChanged(n);
+    }
+}
+
+void SequenceRunner::checkConfirmations()
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        const int s = m_state[size_t(n)];
+        if ((s != TakeSent && s != Running) || !active(n))
+            continue;
+        // A take is confirmed at once and an effect ends after its duration; a holding effect
+        // only has to be confirmed.
+        const TEffect *e = effect(m_effect[size_t(n)]);
+        const qint64 allowed = (e && !e->IsHolding() ? qMax(0, e->duration()) : 0) + ConfirmMargin;
+        if (m_ticksRun - m_waitSince[size_t(n)] <= allowed)
+            continue;
+        if (m_keepPlaying)
+            goOnWithoutConfirmation(n);
+        else if (m_heldBy == 0)
+            setHeldBy(n);
+    }
+}
+
+void SequenceRunner::goOnWithoutConfirmation(int slot)
+{
+    // The report was lost, or the device never did it: ask it for everything it has, and go
+    // on from what it says. The slot looks for its next effect meanwhile.
+    if (TRivo_d *rivo = rivoOf(slot))
+        rivo->QueryAll();
+    else if (TDuna_d *duna = dunaOf(slot))
+        duna->QueryAll();
+    setState(slot, LookForNext);
+    m_late[size_t(slot)] = true;
+    if (OnSlotChanged)
+        OnSlotChanged(slot);
+}
+
+void SequenceRunner::release(int slot)
+{
+    if (!validSlot(slot))
+        return;
+    const int s = m_state[size_t(slot)];
+    if (s == TakeSent || s == Running)
+        goOnWithoutConfirmation(slot);
+    if (m_heldBy == slot)
+        setHeldBy(0);
+}
+
+void SequenceRunner::bringUpToDate(int slot)
+{
+    const int n = slot;
+    if (!m_sequence)
+        return;
+    // What the timeline has put on air for the slot before this tenth, in the order it went:
+    // the last effect, and the holding effect still up with what was on main under it. An
+    // effect still running counts as ended: the device gets its end state.
+    std::vector<int> started;
+    for (int i = 1; i <= m_sequence->Effects().Count(); ++i) {
+        const TEffect *e = effect(i);
+        if (e && e->device() == n && e->startTime() < m_time)
+            started.push_back(i);
+    }
+    if (started.empty())
+        return;
+    std::stable_sort(started.begin(), started.end(),
+                     [this](int a, int b) { return effect(a)->startTime() < effect(b)->startTime(); });
+    const TEffect *last = nullptr;
+    const TEffect *held = nullptr;
+    const TEffect *underHeld = nullptr;
+    for (int i : started) {
+        const TEffect *e = effect(i);
+        if (e->IsStopHolding()) {
+            held = nullptr;
+            continue;
+        }
+        if (e->IsHolding()) {
+            underHeld = last;
+            held = e;
+        }
+        last = e;
+    }
+    m_taken[size_t(n)] = started.back();
+    if (!last)
+        return;
+    const TEffect &shown = held ? *held : *last;
+    if (isDuna(n)) {
+        TDuna_d &duna = *dunaOf(n);
+        ApplyToDuna(shown, duna);
+        duna.write(Duna::FADDUR, 0);
+        duna.write(Duna::ICHP, quint32(shown.previewChannel()));
+        return;
+    }
+    // Main gets the input the last take put there. A holding effect still up is taken again
+    // over what was on main under it; otherwise the preview is left to the slot's next effect.
+    TRivo_d &rivo = *rivoOf(n);
+    if (const TEffect *main = held ? underHeld : last)
+        rivo.write(Rivo::ICHNM, quint32(main->previewChannel()));
+    if (held)
+        rivo.write(Rivo::ICHNP, quint32(shown.previewChannel()));
+    ApplyToRivo(shown, rivo);
+    if (held) {
+        rivo.write(Rivo::EFFDUR, HoldEffdur);
+        rivo.write(Rivo::TAKE, 1);
+    }
+}
+
 // --- slot rules ----------------------------------------------------------------------------
 
 int SequenceRunner::nextUntaken(int slot, int from) const
@@ -494,8 +641,16 @@ void SequenceRunner::updateSlot(int slot)
         s = LookForNext;
     switch (s) {
     case Inactive:
-        if (active(n))
+        if (active(n)) {
+            if (m_lost[size_t(n)]) {
+                m_lost[size_t(n)] = false;
+                if (m_keepPlaying)
+                    bringUpToDate(n);
+                // It looks for its next effect from now on, and holds nobody meanwhile.
+                setSlotEffect(n, 0);
+            }
             setState(n, LookForNext);
+        }
         break;
     case LookForNext:
         if (duna)

@@ -35,6 +35,9 @@ public:
     // The longest stall the clock catches up on. After a longer one the show goes on from where
     // it stopped, as if held, rather than firing a second's worth of stale cues at once.
     static constexpr int MaxCatchUpMs = 1000;
+    // Tenths a take's confirmation (or the end of its effect) may come after the effect's
+    // duration before the slot counts as late.
+    static constexpr int ConfirmMargin = 20;
 
     // Milliseconds of a monotonic clock.
     using Clock = std::function<qint64()>;
@@ -79,6 +82,10 @@ public:
     // Sequence page as well, so the sequence editor learns of them from here (see attachDevices).
     std::function<void(int slot)> OnTakeReported;
 
+    // The slot that holds the show: its confirmation is late and, with devices kept out of the
+    // way off, the run waits for it (0 for none). Changes come with OnPlayStateChanged.
+    int heldBy() const { return m_heldBy; }
+
     // --- state ---------------------------------------------------------------------------------
     TSequence *sequence() const { return m_sequence; }
     // The loaded sequence's position in the playlist, -1 when none or not in it.
@@ -98,6 +105,16 @@ public:
     void setAutoPlay(bool on) { m_autoPlay = on; }
     bool repeat() const { return m_repeat; }
     void setRepeat(bool on) { m_repeat = on; }
+    // "Keep playing when a device drops": a slot whose device goes leaves the run and the
+    // others go on; when it comes back it is given what is on air for it by now, then takes
+    // its next cues. A confirmation that does not come in time makes the slot ask its device
+    // what it really has and go on (marked late) rather than hold the show.
+    bool keepPlaying() const { return m_keepPlaying; }
+    void setKeepPlaying(bool on) { m_keepPlaying = on; }
+    // The slot's device left the run and is not back yet.
+    bool lost(int slot) const { return validSlot(slot) && m_lost[size_t(slot)]; }
+    // The slot's last confirmation did not come in time; cleared by its next confirmed take.
+    bool late(int slot) const { return validSlot(slot) && m_late[size_t(slot)]; }
 
     // --- commands ------------------------------------------------------------------------------
     // Remembers the sequence (nullptr: none) and quiets the active Rivo mixers' own notices while
@@ -134,6 +151,8 @@ public:
     bool holds(int slot) const;
     bool anyHolds() const;
     void stopHolding(int slot);
+    // The operator lets the show go on without the late confirmation of heldBy()'s slot.
+    void release(int slot);
     void stopAllHoldings();
     void freezeMain(int slot, bool down);
     void freezePreview(int slot, bool down);
@@ -175,6 +194,12 @@ private:
     void restartClock();
     void keepTimerOnTenths();
     void trigger(int slot, const TEffect &e);
+    // Slots whose device went or came back, and confirmations that are overdue.
+    void followDevices();
+    void checkConfirmations();
+    void goOnWithoutConfirmation(int slot);
+    void setHeldBy(int slot);
+    void bringUpToDate(int slot);
     void endOfSequence();
 
     Slots m_slots;
@@ -197,6 +222,11 @@ private:
     std::array<int, SlotCount + 1> m_effect{};
     std::array<int, SlotCount + 1> m_taken{};     // effect taken last in this run, 0 none
     std::array<bool, SlotCount + 1> m_takeSeen{}; // the device reported TAKE 1 for the take
+    bool m_keepPlaying = false;
+    int m_heldBy = 0;
+    std::array<bool, SlotCount + 1> m_lost{};
+    std::array<bool, SlotCount + 1> m_late{};
+    std::array<qint64, SlotCount + 1> m_waitSince{}; // ticksRun when the take went
     // The drivers whose events attachDevices took over, so that detaching reaches exactly them
     // even when the configuration has changed the slots meanwhile.
     std::array<QPointer<TRivo_d>, SlotCount + 1> m_attachedRivo;

@@ -558,7 +558,8 @@ QJsonObject WebRemoteServer::toJson(const WebRemoteState &state)
                                    {QStringLiteral("name"), d.name},
                                    {QStringLiteral("family"), d.family},
                                    {QStringLiteral("connected"), d.connected},
-                                   {QStringLiteral("ready"), d.ready}});
+                                   {QStringLiteral("ready"), d.ready},
+                                   {QStringLiteral("lost"), d.lost}});
     }
     return QJsonObject{
         {QStringLiteral("playing"), state.playing ? 1 : 0},

@@ -33,6 +33,7 @@ struct WebRemoteState
         QString family; // "Rivo" or "Duna"
         bool connected = false;
         bool ready = false;
+        bool lost = false; // left the running show; back in once it is ready again
     };
     bool playing = false;
     // The loaded sequence's position in the playlist from 1, 0 when it is not in the playlist,

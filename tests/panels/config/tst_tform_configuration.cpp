@@ -4,7 +4,12 @@
 #include "show/ShowParams.h"
 #include "ScriptedPrompts.h"
 
+#include "devices/link/TrafficLog.h"
+
+#include <QDir>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QUdpSocket>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +28,9 @@ private Q_SLOTS:
     void dialogValidation_data();
     void dialogValidation();
     void readinessAndValidity();
+    void linkErrorShownWithItsTime();
+    void stableSerialNames();
+    void keptPlayingThroughDeviceChanges();
 };
 
 namespace {
@@ -247,6 +255,86 @@ void tst_TForm_Configuration::readinessAndValidity()
     QVERIFY(!p.form->IsDeviceActive(9));
     QCOMPARE(p.hookLog, (QStringList{"stop", "stop", "selector 9 -1"}));
     duna->setForceConn(false);
+}
+
+// Two slots set to the same local UDP port: the second cannot bind it, and its row says so,
+// with the time; the traffic monitor has the same event. The first keeps its port.
+void tst_TForm_Configuration::linkErrorShownWithItsTime()
+{
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    TrafficLog &log = TrafficLog::instance();
+    log.startRecording();
+    const quint64 before = log.lastNumber();
+    Page p(QStringLiteral("Version=Tzoba_1_0\r\nCON_TYPE1=UDP\r\nREMOTE_IP1=127.0.0.1\r\nLOCAL_PORT1=%1\r\n"
+                          "CON_TYPE2=UDP\r\nREMOTE_IP2=127.0.0.1\r\nLOCAL_PORT2=%1\r\n")
+               .arg(port)
+               .toUtf8());
+    TPanelConfig *panel = p.form->PanelConfig();
+    QVERIFY(p.form->RivoDevice(1)->transportOpen());
+    QCOMPARE(panel->linkErrorText(1), QString());
+    QVERIFY2(QRegularExpression(QStringLiteral("^local port in use since \\d\\d:\\d\\d:\\d\\d$"))
+                 .match(panel->linkErrorText(2))
+                 .hasMatch(),
+             qPrintable(panel->linkErrorText(2)));
+    QCOMPARE(panel->statusText(2), QStringLiteral("Not Connected"));
+
+    QStringList events;
+    for (const TrafficLog::Line &line : log.linesAfter(before, 2)) {
+        if (line.direction == TrafficLog::Direction::Event)
+            events << TrafficLog::format(line).section(QLatin1Char(' '), -8);
+    }
+    log.stopRecording();
+    QCOMPARE(events, QStringList{QStringLiteral("!  link down: local port in use")});
+
+    // A slot switched off has no link to be down.
+    p.form->RivoDevice(2)->setConType(CON_NONE);
+    QCOMPARE(panel->linkErrorText(2), QString());
+    p.form->RivoDevice(1)->setConType(CON_NONE);
+}
+
+// The names by serial number that lead to a port, for an adapter that comes back under
+// another number.
+void tst_TForm_Configuration::stableSerialNames()
+{
+    QTemporaryDir byId;
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), byId.filePath(QStringLiteral("usb-Maker_A1-if00-port0"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), byId.filePath(QStringLiteral("usb-Maker_B2-if00-port0"))));
+    QCOMPARE(TForm_Configuration::stableSerialNames(QStringLiteral("/dev/null"), byId.path()),
+             QStringList{byId.filePath(QStringLiteral("usb-Maker_A1-if00-port0"))});
+    QCOMPARE(TForm_Configuration::stableSerialNames(QStringLiteral("/dev/ttyScenoraNone"), byId.path()),
+             QStringList());
+
+    // A slot set to an adapter by its serial number keeps it while the adapter is unplugged.
+    Page p("Version=Tzoba_1_0\r\nCON_TYPE3=RS232\r\nCOM_PORT3=/dev/serial/by-id/usb-Scenora_Missing-if00-port0\r\n");
+    QCOMPARE(p.form->RivoDevice(3)->ConType(), CON_RS232);
+    QCOMPARE(p.form->PanelConfig()->linkErrorText(3).section(QLatin1Char(' '), 0, 2),
+             QStringLiteral("adapter unplugged since"));
+    p.form->RivoDevice(3)->setConType(CON_NONE);
+}
+
+// With the play page keeping the show going, a device's change of state leaves the run alone;
+// the operator's "not valid" still stops it.
+void tst_TForm_Configuration::keptPlayingThroughDeviceChanges()
+{
+    Page p;
+    bool keep = true;
+    p.form->hooks().keepPlaying = [&keep] { return keep; };
+    p.hookLog.clear();
+    Page::makeReady(p.form->RivoDevice(2));
+    QVERIFY(p.form->IsDeviceActive(2));
+    QVERIFY(!p.hookLog.contains(QStringLiteral("stop")));
+    p.form->PanelConfig()->validPanel(2)->invalidButton()->click();
+    QVERIFY(p.hookLog.contains(QStringLiteral("stop")));
+    QVERIFY(!p.form->IsDeviceActive(2));
+
+    keep = false;
+    p.hookLog.clear();
+    p.form->RefreshDevice(2);
+    QVERIFY(p.hookLog.contains(QStringLiteral("stop")));
+    p.form->RivoDevice(2)->setForceConn(false);
 }
 
 QTEST_MAIN(tst_TForm_Configuration)

@@ -5,6 +5,7 @@
 #include "panels/show/TRemoteSettingsDlg.h"
 #include "show/ShowParams.h"
 #include "show/TPlaylist.h"
+#include "show/TEffect.h"
 #include "show/TSequence.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void loadAndSavePlaylistDialogs();
     void dunaRowFollowsTheDevice();
     void timelineFollowsTheTime();
+    void keepPlayingOption_data();
+    void keepPlayingOption();
 };
 
 namespace {
@@ -674,6 +678,81 @@ void tst_TForm_play::timelineFollowsTheTime()
     p.trackBar()->setValue(0);
     QCOMPARE(timeline->firstColumn(), 0);
     QCOMPARE(p.form->findChild<QScrollBar *>("SeqPlayScroll")->value(), 0);
+}
+
+// "Keep playing when a device drops" is kept in the show's parameter file. A mixer that never
+// confirms its cut: kept playing, the row says late; otherwise the page names the device that
+// holds the show, and "Release" lets it go on.
+void tst_TForm_play::keepPlayingOption_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("off by default") << QByteArray() << false;
+    QTest::newRow("on") << QByteArray("Keep Playing When A Device Drops=1\r\n") << true;
+}
+
+void tst_TForm_play::keepPlayingOption()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, on);
+    ScriptedPrompts prompts;
+    Page p("Version=Tzoba_1_0\r\n" + stored);
+    TSequence seq;
+    seq.setName(QStringLiteral("Cue"));
+    seq.setDuration(10);
+    auto *cut = new TEffect;
+    cut->setDevice(1);
+    cut->setEffectKind(Effects::Cut);
+    cut->setPreviewChannel(1);
+    cut->setStartTime(0);
+    cut->setDuration(10);
+    seq.Effects().Add(cut);
+    seq.setFileName(p.path(QStringLiteral("cue.seq")));
+    QVERIFY(seq.SaveToFile());
+    p.params.StoreShowParam(QStringLiteral("Current PlayList"), p.writePlaylist({seq.FileName()}));
+    p.form->Setup();
+    auto *box = p.child<QCheckBox>("CBPlayKeepPlaying");
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Keep playing when a device drops"));
+    QCOMPARE(box->isChecked(), on);
+    QCOMPARE(p.form->keepPlaying(), on);
+
+    TRivo_d *rivo = p.config->RivoDevice(1);
+    rivo->setForceConn(true);
+    for (int i = 0; i < 3; ++i)
+        rivo->ConnectionTick();
+    QVERIFY(p.config->IsDeviceActive(1));
+    p.form->AttachDevices();
+    rivo->receive("CH2\r\nch1\r\nTKEV1\r\n");
+    QVERIFY(p.form->runner().loadEntry(0));
+    p.form->runner().tick(); // armed
+    p.form->runner().play(false);
+    p.form->runner().tick(); // taken; the mixer says nothing
+    QCOMPARE(p.form->runner().slotState(1), int(SequenceRunner::TakeSent));
+    for (int i = 0; i <= 10 + SequenceRunner::ConfirmMargin; ++i)
+        p.form->runner().tick();
+    auto *held = p.child<QLabel>("LPlayHeld");
+    auto *release = p.child<QPushButton>("BPlayRelease");
+    if (on) {
+        QVERIFY(!held->isVisibleTo(p.form.get()));
+        QVERIFY(p.child<QLineEdit>("name_effect_1")->text().endsWith(QStringLiteral(" (late)")));
+    } else {
+        QVERIFY(held->isVisibleTo(p.form.get()));
+        QCOMPARE(held->text(), QStringLiteral("Device 1 holds the show: its confirmation has not come"));
+        QCOMPARE(release->text(), QStringLiteral("Release"));
+        release->click();
+        QVERIFY(!held->isVisibleTo(p.form.get()));
+        QVERIFY(p.form->runner().slotState(1) != SequenceRunner::TakeSent);
+    }
+
+    // The box is stored at once.
+    box->click();
+    ShowParams reread(p.dir.path());
+    reread.LoadShowParams();
+    QCOMPARE(reread.KeepPlayingOnDrop(), !on);
+    QCOMPARE(p.form->keepPlaying(), !on);
+    p.form->DetachDevices();
+    rivo->setForceConn(false);
 }
 
 QTEST_MAIN(tst_TForm_play)

@@ -41,6 +41,7 @@ struct Rig
     std::array<QByteArrayList, R::SlotCount + 1> sent;
     QByteArrayList all; // every command, "slot command", in the order sent
     qint64 now = 0;     // the runner's clock, in ms
+    std::array<bool, R::SlotCount + 1> gone{}; // the slot's device has dropped out
     TPlaylist playlist;
     std::unique_ptr<SequenceRunner> runner;
     QStringList warnings;
@@ -51,7 +52,9 @@ struct Rig
         slots.rivo = [this](int n) { return rivo[size_t(n)].get(); };
         slots.duna = [this](int n) { return duna[size_t(n)].get(); };
         slots.deviceType = [this](int n) { return duna[size_t(n)] ? 1 : 0; };
-        slots.isActive = [this](int n) { return rivo[size_t(n)] || duna[size_t(n)]; };
+        slots.isActive = [this](int n) {
+            return (rivo[size_t(n)] || duna[size_t(n)]) && !gone[size_t(n)];
+        };
         runner = std::make_unique<SequenceRunner>(slots, &playlist);
         runner->setManualTick(true);
         runner->setClock([this] { return now; });
@@ -76,6 +79,25 @@ struct Rig
         connect(*rivo[size_t(n)], n);
         rivo[size_t(n)]->receive("CH1\r\nch1\r\nTKEV1\r\n");
         return *rivo[size_t(n)];
+    }
+    // A driver on TCP to a simulated mixer listening on `port`, stepped through identification
+    // and the register dump.
+    TRivo_d &addSimulatedRivo(int n, quint16 port)
+    {
+        auto &driver = *(rivo[size_t(n)] = std::make_unique<TRivo_d>());
+        driver.setTag(n);
+        driver.setIpRemoteAddress(QStringLiteral("127.0.0.1"));
+        driver.setIpRemotePort(port);
+        driver.setConType(CON_TCP);
+        [&] {
+            QTRY_VERIFY(driver.transportOpen());
+            driver.ConnectionTick();
+            driver.ConnectionTick();
+            QTRY_VERIFY(driver.Connected());
+            driver.ConnectionTick(); // register dump
+            QTRY_COMPARE(driver.value(Rivo::TAKEEVA), 1u);
+        }();
+        return driver;
     }
     // A Duna with effects available, both inputs on 1 and the internal reference.
     TDuna_d &addDuna(int n)
@@ -173,6 +195,9 @@ private Q_SLOTS:
     void heldClockNotCaughtUp();
     void longStallHeldAndLoggedOnce();
     void chainedSequenceKeepsTheTenths();
+    void lostDeviceRejoinsUpToDate();
+    void missingConfirmation_data();
+    void missingConfirmation();
     void timerBackOnTheTenthsAfterStall();
 };
 
@@ -634,6 +659,158 @@ void tst_SequenceRunner::detachStopsFollowingDevices()
 
 // A fade on a simulated mixer over TCP: the runner requests the preview input, waits through
 // the mixer's look at it, takes, follows the effect and ends the sequence.
+// Two simulated mixers; the first drops out after its first cue and comes back between its
+// second and third. Kept playing, the show goes on for the second without a held tenth, the
+// first is given what is on air for it by now when it is back, then takes its next cue on time.
+void tst_SequenceRunner::lostDeviceRejoinsUpToDate()
+{
+    Rig rig;
+    rig.runner->setKeepPlaying(true);
+    std::array<std::unique_ptr<devsim::RivoDevice>, 3> device;
+    std::array<QList<int>, 3> takenAt; // show time of each take sent
+    for (int n : {1, 2}) {
+        TRivo_d &d = rig.addRivo(n);
+        device[size_t(n)] = std::make_unique<devsim::RivoDevice>();
+        devsim::RivoDevice &dev = *device[size_t(n)];
+        dev.setValue(Rivo::ICHM, 1);
+        dev.setValue(Rivo::ICHP, 1);
+        // The wire in both directions, the answers a turn of the event loop later.
+        d.OnSentString.take(this, [&rig, &dev, &d, &takenAt, n](QObject *, int) {
+            rig.sent[size_t(n)] << d.sentString();
+            if (d.sentString() == "1G")
+                takenAt[size_t(n)] << rig.runner->time();
+            dev.receive(d.sentString());
+        });
+        dev.setOutput([&d](const QByteArray &bytes) {
+            QMetaObject::invokeMethod(
+                &d, [&d, bytes] { d.receive(bytes); }, Qt::QueuedConnection);
+        });
+    }
+    TSequence seq;
+    seq.setDuration(6);
+    for (auto [preview, start] : {std::pair{2, 5}, {3, 20}, {4, 40}})
+        addEffect(seq, 1, Effects::Cut, preview, start, 10);
+    for (auto [preview, start] : {std::pair{2, 10}, {3, 25}, {4, 35}, {5, 50}})
+        addEffect(seq, 2, Effects::Cut, preview, start, 10);
+    rig.start(seq);
+    // A tick, then the devices' answers: whatever a slot asked of its mixer is done before
+    // the next tenth, as with mixers that answer at once.
+    auto settled = [&] {
+        for (int n : {1, 2}) {
+            const int s = rig.state(n);
+            if (s == R::PreviewWait || s == R::CannotTake || s == R::TakeSent)
+                return false;
+        }
+        return true;
+    };
+    auto step = [&] {
+        rig.runner->tick();
+        QTRY_VERIFY(settled());
+    };    for (int i = 0; i < 5; ++i)
+        step();
+    rig.runner->play(true);
+
+    qsizetype sentWhileGone = 0;
+    while (rig.runner->playing() && rig.runner->time() < 58) {
+        const int before = rig.runner->time();
+        if (before == 12) {
+            rig.gone[1] = true; // and it comes back from a restart, on input 1
+            device[1]->setValue(Rivo::ICHM, 1);
+            device[1]->setValue(Rivo::ICHP, 1);
+            sentWhileGone = rig.sent[1].size();
+        }
+        if (before == 30) {
+            QVERIFY(rig.runner->lost(1));
+            QCOMPARE(rig.sent[1].size(), sentWhileGone); // nothing went to it meanwhile
+            rig.rivo[1]->receive("CH1\r\nch1\r\n"); // its dump on the way back
+            rig.gone[1] = false;
+        }
+        step();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(rig.runner->time() == before + 1,
+                 qPrintable(QStringLiteral("held at %1").arg(before)));
+        if (before == 12)
+            QCOMPARE(rig.state(1), int(R::Inactive));
+        if (before == 30) {
+            // Back: on air for it is the cut to input 3 of 2.0 s.
+            QVERIFY(!rig.runner->lost(1));
+            QCOMPARE(device[1]->value(Rivo::ICHM), 3u);
+        }
+    }
+    QCOMPARE(takenAt[1], (QList<int>{5, 40}));
+    QCOMPARE(takenAt[2], (QList<int>{10, 25, 35, 50}));
+    QCOMPARE(device[1]->value(Rivo::ICHM), 4u);
+    QCOMPARE(device[2]->value(Rivo::ICHM), 5u);
+}
+
+// A mixer that loses the confirmation of a cut (its TAKE echo) leaves its slot waiting for it.
+// Kept playing, the slot asks the mixer for everything it has once the effect's duration and
+// the margin are over, is marked late and takes its next cue; otherwise the slot is named as
+// the one holding the show until the operator releases it.
+void tst_SequenceRunner::missingConfirmation_data()
+{
+    QTest::addColumn<bool>("keepPlaying");
+    QTest::newRow("kept playing") << true;
+    QTest::newRow("stopped by a drop") << false;
+}
+
+void tst_SequenceRunner::missingConfirmation()
+{
+    QFETCH(bool, keepPlaying);
+    devsim::RivoDevice device;
+    device.setRecording(true);
+    devsim::TcpEndpoint endpoint(&device);
+    QString error;
+    QVERIFY2(endpoint.open(&error), qPrintable(error));
+    Rig rig;
+    rig.runner->setKeepPlaying(keepPlaying);
+    TRivo_d &driver = rig.addSimulatedRivo(1, endpoint.port());
+    if (QTest::currentTestFailed())
+        return;
+    const quint32 preview = driver.value(Rivo::ICHP);
+
+    TSequence seq;
+    seq.setDuration(5);
+    addEffect(seq, 1, Effects::Cut, int(preview), 0, 10);
+    addEffect(seq, 1, Effects::Cut, int(preview), 40, 10);
+    rig.start(seq);
+    rig.ticks(1);
+    QCOMPARE(rig.state(1), int(R::Armed));
+    device.setDropEveryNthEcho(1); // every confirmation is lost
+    rig.runner->play(true);
+    rig.ticks(1);
+    QCOMPARE(rig.state(1), int(R::TakeSent));
+    QTRY_COMPARE(device.receivedCommands().count("1G"), 1);
+    QTRY_COMPARE(driver.value(Rivo::TAKE), 0u); // the end of the cut came, its start did not
+    device.setDropEveryNthEcho(0);
+
+    // The cut's second and the margin: the slot still waits, the clock goes on.
+    rig.ticks(10 + R::ConfirmMargin);
+    QCOMPARE(rig.state(1), int(R::TakeSent));
+    QCOMPARE(rig.runner->heldBy(), 0);
+    device.clearReceived();
+    rig.ticks(1);
+    if (keepPlaying) {
+        QCOMPARE(rig.runner->heldBy(), 0);
+        QVERIFY(rig.runner->late(1));
+        QTRY_VERIFY(device.receivedCommands().contains("#")); // what it really has
+    } else {
+        QCOMPARE(rig.state(1), int(R::TakeSent));
+        QCOMPARE(rig.runner->heldBy(), 1);
+        QVERIFY(!rig.runner->late(1));
+        rig.runner->release(1);
+        QCOMPARE(rig.runner->heldBy(), 0);
+        QVERIFY(rig.runner->late(1));
+    }
+    QVERIFY(rig.state(1) != R::TakeSent);
+    // The next cue goes at its time, and is confirmed as usual.
+    while (rig.runner->time() <= 40)
+        rig.ticks(1);
+    QTRY_COMPARE(device.receivedCommands().count("1G"), 1);
+    QTRY_VERIFY(!rig.runner->late(1));
+}
+
 void tst_SequenceRunner::endToEndWithSimulatedMixer()
 {
     devsim::RivoDevice device;
@@ -643,17 +820,9 @@ void tst_SequenceRunner::endToEndWithSimulatedMixer()
     QVERIFY2(endpoint.open(&error), qPrintable(error));
 
     Rig rig;
-    auto &driver = *(rig.rivo[1] = std::make_unique<TRivo_d>());
-    driver.setTag(1);
-    driver.setIpRemoteAddress(QStringLiteral("127.0.0.1"));
-    driver.setIpRemotePort(endpoint.port());
-    driver.setConType(CON_TCP);
-    QTRY_VERIFY(driver.transportOpen());
-    driver.ConnectionTick();
-    driver.ConnectionTick();
-    QTRY_VERIFY(driver.Connected());
-    driver.ConnectionTick(); // register dump
-    QTRY_COMPARE(driver.value(Rivo::TAKEEVA), 1u);
+    TRivo_d &driver = rig.addSimulatedRivo(1, endpoint.port());
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(driver.value(Rivo::EFFDUR), 10u);
 
     TSequence seq;

@@ -1,4 +1,4 @@
-#include "QuitOnSignal.h"
+#include "TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -18,14 +18,19 @@ void onSignal(int)
 }
 } // namespace
 
-void quitOnTerminationSignals()
+void onTerminationSignal(std::function<void()> handler)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+    if (signalPipe[0] >= 0 ||
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     auto *notifier =
         new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(),
-                     [] { QCoreApplication::quit(); });
+                     [handler = std::move(handler)] {
+                         char bytes[16];
+                         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], bytes, sizeof bytes);
+                         handler();
+                     });
 
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -33,4 +38,9 @@ void quitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+}
+
+void quitOnTerminationSignals()
+{
+    onTerminationSignal([] { QCoreApplication::quit(); });
 }
