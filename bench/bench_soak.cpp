@@ -29,7 +29,11 @@
 // faults and how long each device took to come back (and, at the end, per fault, the cues the
 // other devices missed while it lasted), the remote polls left unanswered and the
 // resident memory with its growth per hour after the warm-up (the first ten minutes, or the
-// first third of a shorter run), a straight-line fit through a sample every ten seconds.
+// first third of a shorter run), a straight-line fit through a sample every ten seconds. The
+// simulated devices run in a process of their own, so that figure is the program's alone: the
+// Play page, the configuration page with its sixteen links, the traffic window and the remote
+// servers, with the soak's own small records (a line per fault, a sample per ten seconds, the
+// cues of the last two passes).
 //
 //   bench_soak [--minutes N] [--fault-every S] [--report-every S] [--faults LIST]
 //              [--stop-on-drop]
@@ -39,7 +43,7 @@
 //
 // Exits 1 when a cue was missed, the show stood still for half a minute, a device did not
 // come back within a minute of its spell, a remote poll went unanswered or the memory grew by
-// more than 2 MiB per hour after the warm-up; 2 when the rig could not be set up.
+// more than 1 MiB per hour after the warm-up; 2 when the rig could not be set up.
 #include "BenchRig.h"
 #include "common/ResidentMemory.h"
 #include "devices/duna/DunaRegisters.h"
@@ -61,6 +65,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QList>
 #include <QNetworkDatagram>
 #include <QStringList>
@@ -79,6 +85,8 @@
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int Slots = 16;
@@ -87,7 +95,7 @@ constexpr qint64 LateMs = 50;
 constexpr qint64 TickMs = SequenceRunner::TickMs;
 // How long a device may take to come back after its spell before it counts as lost.
 constexpr qint64 RecoveryLimitMs = 60'000;
-constexpr double GrowthLimitMiBPerHour = 2.0;
+constexpr double GrowthLimitMiBPerHour = 1.0;
 
 bool isDuna(int slot)
 {
@@ -212,29 +220,96 @@ std::vector<std::unique_ptr<TSequence>> makePlaylist(std::vector<std::vector<Cue
 
 // ---- the devices --------------------------------------------------------------------------------
 
-// Each device behind its own TCP server on a fixed port, so that a device switched off and on
-// comes back where the program looks for it; the serial one behind a pseudo-terminal reached
-// under a fixed name, as an adapter by its serial number.
-class Devices
+// The simulated devices run in a process of their own, this program started with
+// `--devices SERIAL_LINK`, so that the resident memory the soak measures is the program's alone.
+// The two speak in lines over the devices' standard input and output:
+//   to the devices:   "start S", "stop S", "connect S", "disconnect S", "latency S MS",
+//                     "drop S N", "garbage S 0|1 SEED"
+//   from the devices: "up S PORT" (its line is open; PORT 0 for the serial one), "failed S WHY",
+//                     "take S T" (T on the monotonic clock, which both processes share), and
+//                     "input S N" (the input a Duna range device now shows).
+
+// A Rivo mixer takes on TAKE 1; the runner takes on a Duna device by changing the input it
+// shows (ICHP).
+bool isTake(int slot, const QByteArray &command)
+{
+    qsizetype digits = 0;
+    while (digits < command.size() && command[digits] >= '0' && command[digits] <= '9')
+        ++digits;
+    if (digits == 0)
+        return false;
+    const QByteArrayView code = QByteArrayView(command).sliced(digits);
+    return isDuna(slot) ? code == "c" : code == "G" && command == "1G";
+}
+
+void say(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The devices' side. Each device is behind its own TCP server on a fixed port, so that a device
+// switched off and on comes back where the program looks for it; the serial one behind a
+// pseudo-terminal reached under a fixed name, as an adapter by its serial number.
+class DeviceHost
 {
 public:
-    explicit Devices(const QString &serialLink) : m_serialLink(serialLink) {}
-    // The device in `slot` received a take.
-    std::function<void(int slot)> OnTake;
+    explicit DeviceHost(const QString &serialLink) : m_serialLink(serialLink) {}
+    ~DeviceHost()
+    {
+        if (m_units[SerialSlot].endpoint)
+            QFile::remove(m_serialLink);
+    }
 
-    bool start(int slot)
+    void command(const QByteArray &line)
+    {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        const int slot = words.value(1).toInt();
+        if (slot < 1 || slot > Slots)
+            return;
+        const QByteArray &verb = words[0];
+        devsim::SimDevice *device = m_units[size_t(slot)].device.get();
+        if (verb == "start")
+            start(slot);
+        else if (verb == "stop")
+            stop(slot);
+        else if (verb == "connect")
+            connect(slot);
+        else if (verb == "disconnect")
+            disconnect(slot);
+        else if (device && verb == "latency")
+            device->setLatency(words.value(2).toInt());
+        else if (device && verb == "drop")
+            device->setDropEveryNthEcho(words.value(2).toInt());
+        else if (device && verb == "garbage")
+            device->setGarbage(words.value(2) == "1", words.value(3).toUInt());
+    }
+
+private:
+    void start(int slot)
     {
         Unit &u = m_units[size_t(slot)];
         if (isDuna(slot))
             u.device = std::make_unique<devsim::DunaDevice>();
         else
             u.device = std::make_unique<devsim::RivoDevice>();
-        QObject::connect(u.device.get(), &devsim::SimDevice::commandReceived, u.device.get(),
-                         [this, slot](const QByteArray &command) {
-                             if (isTake(slot, command) && OnTake)
-                                 OnTake(slot);
+        devsim::SimDevice *device = u.device.get();
+        QObject::connect(device, &devsim::SimDevice::commandReceived, device,
+                         [this, slot, device](const QByteArray &command) {
+                             if (isTake(slot, command)) {
+                                 QElapsedTimer now;
+                                 now.start();
+                                 say("take " + QByteArray::number(slot) + ' ' +
+                                     QByteArray::number(now.msecsSinceReference()));
+                             }
+                             // The device acts on the command once this signal is through.
+                             if (isDuna(slot))
+                                 QTimer::singleShot(0, device, [this, slot] { tellInput(slot); });
                          });
-        return connect(slot);
+        u.input = -1;
+        tellInput(slot);
+        connect(slot);
     }
 
     // Switched off: its server and its connection go away.
@@ -245,7 +320,7 @@ public:
     }
 
     // Its line comes back (the port reopened, the adapter plugged in), the device as it was.
-    bool connect(int slot)
+    void connect(int slot)
     {
         Unit &u = m_units[size_t(slot)];
         QString error;
@@ -263,12 +338,9 @@ public:
                 u.port = tcp->port();
             u.endpoint = std::move(tcp);
         }
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "bench_soak: %s: %s\n", qPrintable(deviceName(slot)),
-                         qPrintable(error));
-            return false;
-        }
-        return true;
+        const QByteArray n = QByteArray::number(slot);
+        say(error.isEmpty() ? "up " + n + ' ' + QByteArray::number(slot == SerialSlot ? 0 : u.port)
+                            : "failed " + n + ' ' + error.toUtf8());
     }
 
     // Its line goes (the port closed, the adapter pulled); the device runs on.
@@ -279,9 +351,115 @@ public:
             QFile::remove(m_serialLink);
     }
 
-    devsim::SimDevice *device(int slot) const { return m_units[size_t(slot)].device.get(); }
+    void tellInput(int slot)
+    {
+        Unit &u = m_units[size_t(slot)];
+        if (!u.device)
+            return;
+        const qint64 input = u.device->value(Duna::ICHP);
+        if (input == u.input)
+            return;
+        u.input = input;
+        say("input " + QByteArray::number(slot) + ' ' + QByteArray::number(input));
+    }
 
-    QByteArray param() const
+    struct Unit
+    {
+        std::unique_ptr<devsim::SimDevice> device;
+        std::unique_ptr<devsim::Endpoint> endpoint;
+        quint16 port = 0;
+        qint64 input = -1; // a Duna device's input, as last told
+    };
+    QString m_serialLink;
+    std::array<Unit, Slots + 1> m_units;
+};
+
+// The devices' process on its own: commands come on standard input, which closes when the soak
+// ends, whatever way it ends.
+int runDevices(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    DeviceHost host(QString::fromLocal8Bit(argv[2]));
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char chunk[4096];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(chunk, got);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            host.command(pending.left(end));
+            pending.remove(0, end + 1);
+        }
+    });
+    return QCoreApplication::exec();
+}
+
+// The soak's side: the devices' process and what it last told of each device.
+class Devices
+{
+public:
+    // The device in `slot` received a take at `atMs` on the monotonic clock.
+    std::function<void(int slot, qint64 atMs)> OnTake;
+
+    // Starts the devices' process and every device in it; false when they did not all come up.
+    bool startAll(const QString &serialLink)
+    {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+                         [this] { read(); });
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--devices"), serialLink});
+        if (!m_process.waitForStarted(10'000)) {
+            std::fprintf(stderr, "bench_soak: the devices' process did not start: %s\n",
+                         qPrintable(m_process.errorString()));
+            return false;
+        }
+        for (int slot = 1; slot <= Slots; ++slot)
+            start(slot);
+        QElapsedTimer waited;
+        waited.start();
+        while (std::count(m_up.begin() + 1, m_up.end(), true) < Slots && m_failures == 0 &&
+               waited.elapsed() < 10'000)
+            m_process.waitForReadyRead(100);
+        return m_failures == 0 && std::count(m_up.begin() + 1, m_up.end(), true) == Slots;
+    }
+
+    void start(int slot)
+    {
+        m_on[size_t(slot)] = true;
+        send("start", slot);
+    }
+    void stop(int slot)
+    {
+        m_on[size_t(slot)] = false;
+        m_up[size_t(slot)] = false;
+        send("stop", slot);
+    }
+    void connect(int slot) { send("connect", slot); }
+    void disconnect(int slot)
+    {
+        m_up[size_t(slot)] = false;
+        send("disconnect", slot);
+    }
+    void setLatency(int slot, int ms) { send("latency", slot, QByteArray::number(ms)); }
+    void setDropEveryNthEcho(int slot, int n) { send("drop", slot, QByteArray::number(n)); }
+    void setGarbage(int slot, bool on, quint32 seed = 1)
+    {
+        send("garbage", slot, (on ? "1 " : "0 ") + QByteArray::number(seed));
+    }
+
+    // The device is switched on (not between "stop" and "start").
+    bool isOn(int slot) const { return m_on[size_t(slot)]; }
+    // The input a Duna range device showed when it last said; -1 when not known.
+    qint64 dunaInput(int slot) const { return m_input[size_t(slot)]; }
+    qint64 processId() const { return m_process.processId(); }
+
+    QByteArray param(const QString &serialLink) const
     {
         QByteArray text = "Version=" + QByteArray(ShowParams::VersionTag) + "\r\n";
         for (int slot = 1; slot <= Slots; ++slot) {
@@ -290,36 +468,55 @@ public:
                     "=" +
                     QByteArray::number(isDuna(slot) ? TForm_Configuration::Duna
                                                     : TForm_Configuration::Rivo) +
-                    "\r\nCON_TYPE" + n + (slot == SerialSlot ? "=RS232" : "=TCP") + "\r\nCOM_PORT" +
-                    n + "=" + (slot == SerialSlot ? m_serialLink.toUtf8() : QByteArray("NA")) +
+                    "\r\nCON_TYPE" + n + (slot == SerialSlot ? "=RS232" : "=TCP") +
+                    "\r\nCOM_PORT" + n + "=" +
+                    (slot == SerialSlot ? serialLink.toUtf8() : QByteArray("NA")) +
                     "\r\nREMOTE_IP" + n + "=127.0.0.1\r\nREMOTE_PORT" + n + "=" +
-                    QByteArray::number(m_units[size_t(slot)].port) + "\r\n";
+                    QByteArray::number(m_port[size_t(slot)]) + "\r\n";
         }
         return text;
     }
 
 private:
-    // A Rivo mixer takes on TAKE 1; the runner takes on a Duna device by changing the input it
-    // shows (ICHP).
-    static bool isTake(int slot, const QByteArray &command)
+    void send(const char *verb, int slot, const QByteArray &rest = {})
     {
-        qsizetype digits = 0;
-        while (digits < command.size() && command[digits] >= '0' && command[digits] <= '9')
-            ++digits;
-        if (digits == 0)
-            return false;
-        const QByteArrayView code = QByteArrayView(command).sliced(digits);
-        return isDuna(slot) ? code == "c" : code == "G" && command == "1G";
+        QByteArray line = verb + (' ' + QByteArray::number(slot));
+        if (!rest.isEmpty())
+            line += ' ' + rest;
+        m_process.write(line + '\n');
     }
 
-    struct Unit
+    void read()
     {
-        std::unique_ptr<devsim::SimDevice> device;
-        std::unique_ptr<devsim::Endpoint> endpoint;
-        quint16 port = 0;
-    };
-    QString m_serialLink;
-    std::array<Unit, Slots + 1> m_units;
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine().trimmed();
+            const QList<QByteArray> words = line.split(' ');
+            const int slot = words.value(1).toInt();
+            if (slot < 1 || slot > Slots)
+                continue;
+            const QByteArray &what = words[0];
+            if (what == "take" && OnTake) {
+                OnTake(slot, words.value(2).toLongLong());
+            } else if (what == "input") {
+                m_input[size_t(slot)] = words.value(2).toLongLong();
+            } else if (what == "up") {
+                m_up[size_t(slot)] = true;
+                if (const int port = words.value(2).toInt(); port > 0)
+                    m_port[size_t(slot)] = quint16(port);
+            } else if (what == "failed") {
+                ++m_failures;
+                std::fprintf(stderr, "bench_soak: %s: %s\n", qPrintable(deviceName(slot)),
+                             line.mid(line.indexOf(' ', 7) + 1).constData());
+            }
+        }
+    }
+
+    QProcess m_process;
+    int m_failures = 0;
+    std::array<bool, Slots + 1> m_on{};
+    std::array<bool, Slots + 1> m_up{};
+    std::array<quint16, Slots + 1> m_port{};
+    std::array<qint64, Slots + 1> m_input{};
 };
 
 // ---- faults -------------------------------------------------------------------------------------
@@ -431,7 +628,10 @@ public:
           m_runner(play.runner()), m_cuesOf(cuesOf)
     {
         m_clock.start();
-        m_devices.OnTake = [this](int slot) { take(slot); };
+        // The devices' clock and ours are the same monotonic clock, read from two processes.
+        m_devices.OnTake = [this](int slot, qint64 atMs) {
+            take(slot, atMs - m_clock.msecsSinceReference());
+        };
     }
 
     // The exit code: 0 when the show went through, 1 when it did not, 2 when it could not start.
@@ -446,7 +646,7 @@ private:
     void beginPass(const TSequence *sequence);
     void finishPass(Pass &pass, bool atEnd);
     void setDue(int tenth, qint64 ms);
-    void take(int slot);
+    void take(int slot, qint64 at);
     bool faulted(int slot, qint64 atMs) const;
 
     // --- faults ---
@@ -631,15 +831,13 @@ void Soak::setDue(int tenth, qint64 ms)
     for (Cue &cue : pass.cues) {
         if (cue.start != tenth || !isDuna(cue.slot))
             continue;
-        const devsim::SimDevice *device = m_devices.device(cue.slot);
-        cue.unchanged =
-            device && device->value(Duna::ICHP) == quint32(cue.effect->previewChannel());
+        cue.unchanged = m_devices.isOn(cue.slot) &&
+                        m_devices.dunaInput(cue.slot) == cue.effect->previewChannel();
     }
 }
 
-void Soak::take(int slot)
+void Soak::take(int slot, qint64 at)
 {
-    const qint64 at = now();
     for (auto pass = m_passes.rbegin(); pass != m_passes.rend(); ++pass) {
         // The latest cue of the device that is due and not taken yet.
         Cue *match = nullptr;
@@ -694,8 +892,7 @@ void Soak::nextFault()
         f.kind = FaultKind::Unplugged;
     f.startMs = now();
     ++m_faultTurn;
-    devsim::SimDevice *device = m_devices.device(f.slot);
-    if (!device)
+    if (!m_devices.isOn(f.slot))
         return; // still switched off from an earlier spell
     qint64 spell = SpellMs;
     switch (f.kind) {
@@ -709,13 +906,13 @@ void Soak::nextFault()
         spell = SwitchedOffMs;
         break;
     case FaultKind::Slow:
-        device->setLatency(300);
+        m_devices.setLatency(f.slot, 300);
         break;
     case FaultKind::DroppedEchoes:
-        device->setDropEveryNthEcho(3);
+        m_devices.setDropEveryNthEcho(f.slot, 3);
         break;
     case FaultKind::Noise:
-        device->setGarbage(true, quint32(f.number));
+        m_devices.setGarbage(f.slot, true, quint32(f.number));
         break;
     }
     std::printf("  fault %d at %.0f s: %s %s\n", f.number, double(f.startMs) / 1000,
@@ -726,28 +923,25 @@ void Soak::nextFault()
     QTimer::singleShot(int(spell), &m_play, [this, index] { endSpell(m_faults[size_t(index)]); });
 }
 
+// A device that cannot be switched on or reached again is said by the devices' process.
 void Soak::endSpell(Fault &fault)
 {
     switch (fault.kind) {
     case FaultKind::Restart:
-        if (!m_devices.start(fault.slot))
-            std::fprintf(stderr, "bench_soak: %s could not be switched on again\n",
-                         qPrintable(deviceName(fault.slot)));
+        m_devices.start(fault.slot);
         break;
     case FaultKind::Slow:
-        m_devices.device(fault.slot)->setLatency(0);
+        m_devices.setLatency(fault.slot, 0);
         break;
     case FaultKind::DroppedEchoes:
-        m_devices.device(fault.slot)->setDropEveryNthEcho(0);
+        m_devices.setDropEveryNthEcho(fault.slot, 0);
         break;
     case FaultKind::Noise:
-        m_devices.device(fault.slot)->setGarbage(false);
+        m_devices.setGarbage(fault.slot, false);
         break;
     case FaultKind::Unreachable:
     case FaultKind::Unplugged:
-        if (!m_devices.connect(fault.slot))
-            std::fprintf(stderr, "bench_soak: %s could not be reached again\n",
-                         qPrintable(deviceName(fault.slot)));
+        m_devices.connect(fault.slot);
         break;
     }
     fault.endMs = now();
@@ -985,13 +1179,15 @@ void Soak::report(const char *when)
                 static_cast<long long>(m_tcpPolls.unanswered),
                 static_cast<long long>(m_oscPolls.sent),
                 static_cast<long long>(m_oscPolls.unanswered), m_monitorOpenings);
+    const double devicesMiB = double(residentKiB(m_devices.processId())) / 1024;
     if (growth)
-        std::printf("    resident memory %.1f MiB, growth after the first %.0f min: %+.2f MiB "
-                    "per hour\n",
-                    double(kib) / 1024, double(warmUpMs()) / 60'000, *growth);
+        std::printf("    resident memory of the program %.1f MiB, growth after the first %.0f min: "
+                    "%+.2f MiB per hour (the simulated devices' own process: %.1f MiB)\n",
+                    double(kib) / 1024, double(warmUpMs()) / 60'000, *growth, devicesMiB);
     else
-        std::printf("    resident memory %.1f MiB (growth once past the first %.0f min)\n",
-                    double(kib) / 1024, double(warmUpMs()) / 60'000);
+        std::printf("    resident memory of the program %.1f MiB (growth once past the first %.0f "
+                    "min; the simulated devices' own process: %.1f MiB)\n",
+                    double(kib) / 1024, double(warmUpMs()) / 60'000, devicesMiB);
     if (c.stops > 0)
         std::printf("    the program stopped the show %lld times (a device went or came back); "
                     "each time it was started again; cues to the input a device already showed "
@@ -1125,6 +1321,8 @@ int Soak::run()
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--devices") == 0)
+        return runDevices(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -1141,13 +1339,12 @@ int main(int argc, char **argv)
     Prompts::install(&prompts);
 
     QTemporaryDir serialDir;
-    Devices devices(serialDir.filePath(QStringLiteral("usb-Soak_Rivo3-if00-port0")));
-    for (int slot = 1; slot <= Slots; ++slot) {
-        if (!devices.start(slot))
-            return 2;
-    }
+    const QString serialLink = serialDir.filePath(QStringLiteral("usb-Soak_Rivo3-if00-port0"));
+    Devices devices;
+    if (!devices.startAll(serialLink))
+        return 2;
     BenchRig::Show show;
-    if (!show.open(devices.param()) ||
+    if (!show.open(devices.param(serialLink)) ||
         !BenchRig::waitActive(*show.config, Slots, {}, "devices (8 Rivo, 8 Duna)"))
         return 2;
 

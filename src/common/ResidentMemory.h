@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QFile>
 
-// Resident memory of this process in KiB, from the kernel's own accounting; -1 when unknown.
-inline long residentKiB()
+// Resident memory of this process (or of process `pid`) in KiB, from the kernel's own
+// accounting; -1 when unknown.
+inline long residentKiB(qint64 pid = 0)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid)
+                         : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {

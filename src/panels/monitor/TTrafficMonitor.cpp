@@ -65,13 +65,18 @@ int TrafficLineModel::append(std::vector<TrafficLog::Line> lines)
 void TrafficLineModel::reset(std::vector<TrafficLog::Line> lines)
 {
     beginResetModel();
-    m_lines.clear();
+    m_lines = {}; // gives its blocks back, not only its rows
     const std::size_t skip = lines.size() > std::size_t(MaxRows) ? lines.size() - MaxRows : 0;
     std::move(lines.begin() + std::ptrdiff_t(skip), lines.end(), std::back_inserter(m_lines));
     endResetModel();
 }
 
 // --- the window ---------------------------------------------------------------------------------
+
+namespace {
+// Monitor windows open now (shown, or minimised), paused or not.
+int openWindows = 0;
+} // namespace
 
 TTrafficMonitor::TTrafficMonitor(std::function<QString(int slot)> slotName, QWidget *parent)
     : QWidget(parent, Qt::Window), m_slotName(std::move(slotName))
@@ -151,9 +156,8 @@ TTrafficMonitor::TTrafficMonitor(std::function<QString(int slot)> slotName, QWid
 
 TTrafficMonitor::~TTrafficMonitor()
 {
-    // A window destroyed while shown gives its recording back too.
-    m_shown = false;
-    updateRecording();
+    // A window destroyed while shown gives its recording back and lets go of the lines too.
+    closed();
 }
 
 QString TTrafficMonitor::slotCaption(int slot) const
@@ -179,6 +183,8 @@ int TTrafficMonitor::filterSlot() const
 void TTrafficMonitor::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_shown)
+        ++openWindows;
     m_shown = true;
     updateRecording();
     takeNewLines();
@@ -189,10 +195,25 @@ void TTrafficMonitor::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // A spontaneous hide is the window being minimised: the technician still wants what happens
     // meanwhile. Closing or hiding it from the program is a real hide.
-    if (event->spontaneous())
+    if (!event->spontaneous())
+        closed();
+}
+
+void TTrafficMonitor::closed()
+{
+    if (!m_shown)
         return;
     m_shown = false;
+    --openWindows;
     updateRecording();
+    // A closed window keeps no rows. The log's lines go with the last window, unless something
+    // else still records: opened for a minute now and then, the monitor would otherwise leave the
+    // rings filling up, a little more at each opening, for hours of a show.
+    m_model->reset({});
+    TrafficLog &log = TrafficLog::instance();
+    if (openWindows == 0 && log.readers() == 0)
+        log.clear();
+    m_lastNumber = log.lastNumber();
 }
 
 void TTrafficMonitor::updateRecording()

@@ -81,6 +81,8 @@ private:
     void updateRecording();
     void rebuild();
     void clearLog();
+    // Closed or destroyed while open: recording given back, the lines let go.
+    void closed();
 
     std::function<QString(int)> m_slotName;
     QComboBox *m_filter = nullptr;

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void pauseActsFromEveryInput();
     void recordingPairsStayBalanced_data();
     void recordingPairsStayBalanced();
+    void closingTheLastWindowLetsGoOfTheLines();
     void slotNamesAndFilter();
     void clearEmptiesLogAndView();
     void rowsAreBoundedAndScrollFollowsOnlyAtBottom();
@@ -335,6 +336,38 @@ void tst_TTrafficMonitor::recordingPairsStayBalanced()
     }
     while (otherReaders-- > 0)
         theLog().stopRecording();
+}
+
+// A closed window holds nothing: a monitor opened now and then during a long show must not leave
+// the log's rings filling up behind it. Another open window, paused or not, keeps the lines.
+void tst_TTrafficMonitor::closingTheLastWindowLetsGoOfTheLines()
+{
+    TTrafficMonitor a(noName);
+    TTrafficMonitor b(noName);
+    a.show();
+    b.show();
+    theLog().record(3, Direction::Received, "EFF3\r\nTAKE1\r\n");
+    a.takeNewLines();
+    b.takeNewLines();
+    QCOMPARE(a.lineModel()->rowCount(), 2);
+
+    b.findChild<QPushButton *>(QStringLiteral("PauseButton"))->click();
+    QVERIFY(a.close());
+    QCOMPARE(a.lineModel()->rowCount(), 0);
+    // B is paused but still open: what it shows stays, and so does the log behind it.
+    QCOMPARE(theLog().keptLines(3), 2);
+    QCOMPARE(b.lineModel()->rowCount(), 2);
+
+    QVERIFY(b.close());
+    QCOMPARE(theLog().keptLines(3), 0);
+    QCOMPARE(b.lineModel()->rowCount(), 0);
+
+    // Opened again, it shows what comes from now on, not what went before.
+    a.show();
+    theLog().record(3, Direction::Sent, "1G\r\n");
+    a.takeNewLines();
+    QCOMPARE(a.lineModel()->rowCount(), 1);
+    QCOMPARE(a.lineModel()->line(0).text, QByteArray("1G"));
 }
 
 void tst_TTrafficMonitor::slotNamesAndFilter()
