@@ -196,6 +196,11 @@ QStringList WebRemoteServer::allowedOrigins() const
     return origins;
 }
 
+void WebRemoteServer::setAllowedOrigins(const QStringList &origins)
+{
+    store(OriginsKey, origins.join(QStringLiteral(", ")));
+}
+
 void WebRemoteServer::renewToken(const QString &newToken)
 {
     store(TokenKey, newToken);

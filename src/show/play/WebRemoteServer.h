@@ -150,6 +150,8 @@ public:
     // Origins other than the page's own from which a WebSocket is accepted, for integrations
     // ("Web Remote Origins", separated by blanks or commas, such as "http://10.0.0.5:8000").
     QStringList allowedOrigins() const;
+    // Kept separated by commas; the clients already connected stay.
+    void setAllowedOrigins(const QStringList &origins);
     // The page's address with the token, for the operator to open on a tablet. A server bound
     // to every address shows the first address of this machine on the network.
     QString pageAddress() const { return pageAddress(token()); }
