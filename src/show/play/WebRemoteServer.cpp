@@ -1067,6 +1067,7 @@ void WebRemoteServer::notifyChanged()
         return;
     changed.insert(QStringLiteral("type"), QStringLiteral("state"));
     sendToAll(changed);
+    ++m_stateMessages;
 }
 
 void WebRemoteServer::sendToAll(const QJsonObject &object)

@@ -166,6 +166,8 @@ public:
     // --- What the page tells the clients -----------------------------------------------------
     // Something shown changed: the clients get the members that differ from what they had.
     void notifyChanged();
+    // How many such messages went to the clients so far (for measurements).
+    qint64 stateMessagesSent() const { return m_stateMessages; }
     // One tick of the once-a-second timer (tests call it directly).
     void tick() { notifyChanged(); }
     // One round of the deadlines and the heartbeat (tests call it directly).
@@ -238,6 +240,7 @@ private:
     std::vector<std::unique_ptr<Connection>> m_gone;
     quint64 m_nextSerial = 0;
     QJsonObject m_sent; // the state the clients have
+    qint64 m_stateMessages = 0;
     struct Attempts
     {
         qint64 windowStart = 0;
