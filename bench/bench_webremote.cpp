@@ -10,7 +10,10 @@
 // M defaults to 10. Targets: tick lateness p99 within 5 ms, no stall of 50 ms or more, and the
 // memory flat (less than 1 MiB more at the end than after the first tenth of the run). After the
 // run, GO is sent from a tablet 40 times and the time to the first command a device receives is
-// shown against its goal (p99 under 20 ms).
+// shown against its goal (p99 under 20 ms). During the run, whenever a device's report changes a
+// slot that waits for its take and the clients are told, the time from the runner's handling of
+// the report to that state message reaching the last of the 32 clients is taken, one report at a
+// time (target p99 under 100 ms).
 #include "BenchRig.h"
 #include "PlayClockRig.h"
 #include "common/ResidentMemory.h"
@@ -24,6 +27,7 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -50,14 +54,29 @@ public:
     std::atomic<long long> messages{0};
     std::atomic<long long> errors{0};
 
+    // The state messages each client received, the first full one included.
+    std::array<std::atomic<long long>, Clients> stateMessages{};
+    // A report being followed to the clients: the state message numbered `probeMessage` by the
+    // server (stateMessagesSent() once it went out), sent at `probeNs`; `offsets` turn a
+    // client's count into the server's numbering. The last client to receive it adds the time
+    // to `reportMs` (read once this thread is done).
+    std::array<long long, Clients> offsets{};
+    std::atomic<long long> probeMessage{0};
+    std::atomic<long long> probeNs{0};
+    std::atomic<int> probeWaiting{0};
+    std::vector<double> reportMs;
+
     void open(quint16 port, const QString &token)
     {
         for (int i = 0; i < Clients; ++i) {
             auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
             connect(socket, &QWebSocket::connected, this, [this] { ++connected; });
             connect(socket, &QWebSocket::disconnected, this, [this] { --connected; });
-            connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
+            connect(socket, &QWebSocket::textMessageReceived, this, [this,
+                                                                     i](const QString &text) {
                 ++messages;
+                if (text.contains(QLatin1String("\"type\":\"state\"")))
+                    stateReceived(i);
                 // A refused request or connection: every request is answered, ok or not.
                 if (text.contains(QLatin1String("\"ok\":false")) ||
                     text.contains(QLatin1String("\"type\":\"refused\"")))
@@ -91,7 +110,24 @@ public:
             .count();
     }
 
+    // Arms the probe for the server's next state message, sent at `sentNs`.
+    void expectState(long long message, long long sentNs)
+    {
+        probeMessage = message;
+        probeNs = sentNs;
+        probeWaiting.store(Clients, std::memory_order_release);
+    }
+
 private:
+    void stateReceived(int client)
+    {
+        const long long number = ++stateMessages[size_t(client)] - offsets[size_t(client)];
+        if (probeWaiting.load(std::memory_order_acquire) == 0 || number != probeMessage)
+            return;
+        if (--probeWaiting == 0 && reportMs.size() < reportMs.capacity())
+            reportMs.push_back(double(steadyNs() - probeNs) / 1e6);
+    }
+
     std::vector<QWebSocket *> m_sockets;
     QTimer *m_commands = nullptr;
 };
@@ -135,6 +171,9 @@ int main(int argc, char **argv)
     commands.OnPlay = [&] { runner.play(false); };
     commands.OnStop = [&] { runner.play(false); };
     WebRemoteServer server(params, commands);
+    QThread clientThread;
+    Tablets tablets;
+    tablets.reportMs.reserve(size_t(seconds) * 50); // no growth while the memory is watched
     server.State = [&] {
         WebRemoteState s;
         s.playing = runner.playing();
@@ -153,7 +192,26 @@ int main(int argc, char **argv)
         return s;
     };
     runner.OnPlayStateChanged = [&] { server.notifyChanged(); };
-    runner.OnSlotChanged = [&](int) { server.notifyChanged(); };
+    // A device's report on a slot that waits for its take, followed to the clients when it
+    // changes what they show (the elapsed time at least, the tick having moved it since the
+    // take went out), one report at a time.
+    std::array<int, SequenceRunner::SlotCount + 1> slotStates{};
+    bool followReports = false;
+    runner.OnSlotChanged = [&](int slot) {
+        const int state = runner.slotState(slot);
+        // Only the device changes a slot that waits for its take.
+        const bool fromReport = slotStates[size_t(slot)] == SequenceRunner::TakeSent;
+        slotStates[size_t(slot)] = state;
+        if (!fromReport || !followReports || tablets.probeWaiting != 0) {
+            server.notifyChanged();
+            return;
+        }
+        const long long next = server.stateMessagesSent() + 1;
+        tablets.expectState(next, Tablets::steadyNs());
+        server.notifyChanged();
+        if (server.stateMessagesSent() != next)
+            tablets.probeWaiting = 0; // nothing the clients had not seen
+    };
     server.applyStoredSettings();
     server.setEnabled(true);
     if (!server.isListening()) {
@@ -161,8 +219,6 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QThread clientThread;
-    Tablets tablets;
     tablets.moveToThread(&clientThread);
     clientThread.start();
     QMetaObject::invokeMethod(&tablets, [&tablets, port = server.listeningPort(),
@@ -179,6 +235,26 @@ int main(int argc, char **argv)
     }
     std::printf("%d web clients connected after %lld ms\n", Clients,
                 static_cast<long long>(wait.elapsed()));
+    // Nothing changes before the play: once every client's count of state messages stands
+    // still, each one's offset to the server's numbering is known.
+    {
+        long long counted = -1;
+        for (int still = 0; still < 4;) {
+            QElapsedTimer quiet;
+            quiet.start();
+            while (quiet.elapsed() < 50)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            long long sum = server.stateMessagesSent();
+            for (const auto &n : tablets.stateMessages)
+                sum += n;
+            still = sum == counted ? still + 1 : 0;
+            counted = sum;
+        }
+        for (int i = 0; i < Clients; ++i)
+            tablets.offsets[size_t(i)] = tablets.stateMessages[size_t(i)] -
+                                         server.stateMessagesSent();
+    }
+    followReports = true;
 
     TickTimes ticks;
     ticks.reset(runner, &app, seconds);
@@ -198,6 +274,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     app.exec();
     heartbeat.stop();
+    followReports = false;
     const std::vector<double> lateMs = ticks.latenessMs(); // before the GOs move the clock
     const long rssEnd = residentKiB();
     const int stillConnected = server.clientCount();
@@ -277,13 +354,21 @@ int main(int argc, char **argv)
                 "max %.1f ms (goal p99 under 20 ms %s; the play clock's tick is %d ms)\n",
                 goMs.size(), GoRounds, go.p50, go.p99, go.max,
                 go.p99 >= 0 && go.p99 < 20.0 ? "met" : "NOT met", SequenceRunner::TickMs);
+    const Figures report =
+        tablets.reportMs.empty() ? Figures{-1, -1, -1} : figuresOf(tablets.reportMs);
+    const bool reportMet = report.p99 >= 0 && report.p99 < 100.0;
+    std::printf("  device report to the state message at all %d clients (%zu reports): p50 %.1f "
+                "ms, p99 %.1f ms, max %.1f ms (goal p99 under 100 ms %s)\n",
+                Clients, tablets.reportMs.size(), report.p50, report.p99, report.max,
+                reportMet ? "met" : "NOT met");
     const bool clockMet = late.p99 <= 5.0;
     const bool stallMet = heartbeat.stallMs() < 50.0;
     const bool memoryMet = rssAfterTenth > 0 && rssEnd - rssAfterTenth < 1024;
     const bool clientsMet = stillConnected == Clients && tablets.errors == 0;
     std::printf("  targets: p99 within 5 ms %s; stall under 50 ms %s; memory flat %s; every "
-                "client served %s\n",
+                "client served %s; report to clients p99 under 100 ms %s\n",
                 clockMet ? "met" : "NOT met", stallMet ? "met" : "NOT met",
-                memoryMet ? "met" : "NOT met", clientsMet ? "met" : "NOT met");
-    return clockMet && stallMet && memoryMet && clientsMet ? 0 : 1;
+                memoryMet ? "met" : "NOT met", clientsMet ? "met" : "NOT met",
+                reportMet ? "met" : "NOT met");
+    return clockMet && stallMet && memoryMet && clientsMet && reportMet ? 0 : 1;
 }

@@ -876,6 +876,8 @@ void TForm_play::RemoteConfiguration()
         return m_web->pageAddress(*newStopToken);
     };
     dialog.OnNoStopToken = [&newStopToken] { newStopToken = QString(); };
+    const QStringList origins = m_web->allowedOrigins();
+    dialog.setWebOrigins(origins);
     if (Prompts::instance().exec(&dialog) != QDialog::Accepted || !dialog.Accepted())
         return;
     if (!newToken.isEmpty())
@@ -891,6 +893,8 @@ void TForm_play::RemoteConfiguration()
     // The web clients stay connected unless their server's address changes.
     if (dialog.WebPort() != m_web->port())
         m_web->setPort(quint16(dialog.WebPort()));
+    if (dialog.WebOrigins() != origins)
+        m_web->setAllowedOrigins(dialog.WebOrigins());
     if (dialog.WebBind() != m_web->bindAddress())
         m_web->setBindAddress(dialog.WebBind());
     updateRemoteMenu();

@@ -14,6 +14,7 @@
 #include <QNetworkInterface>
 #include <QToolButton>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
@@ -82,6 +83,13 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
     stopButtons->addWidget(noStopToken);
     stopButtons->addStretch();
     webForm->addRow(QString(), stopButtons);
+    m_eWebOrigins = new QLineEdit(webGroup);
+    m_eWebOrigins->setObjectName(QStringLiteral("EWebOrigins"));
+    m_eWebOrigins->setPlaceholderText(QStringLiteral("http://tablet.local:8080, ..."));
+    m_eWebOrigins->setToolTip(
+        QStringLiteral("Pages at these origins may use the web remote too (for integrations), "
+                       "separated by commas"));
+    webForm->addRow(QStringLiteral("Allowed Origins :"), m_eWebOrigins);
 
     // The edits line up although their captions differ in length.
     QWidget *labels[] = {form->labelForField(m_eTcpSrvPort),
@@ -91,7 +99,8 @@ TRemoteSettingsDlg::TRemoteSettingsDlg(QWidget *parent) : QDialog(parent)
                          webForm->labelForField(m_eWebSrvPort),
                          webForm->labelForField(m_eWebBind->parentWidget()),
                          webForm->labelForField(m_eWebAddress),
-                         webForm->labelForField(m_eWebStopAddress)};
+                         webForm->labelForField(m_eWebStopAddress),
+                         webForm->labelForField(m_eWebOrigins)};
     int labelWidth = 0;
     for (QWidget *label : labels)
         labelWidth = qMax(labelWidth, label->sizeHint().width());
@@ -212,6 +221,28 @@ void TRemoteSettingsDlg::setWebStopAddress(const QString &address)
     m_eWebStopAddress->setText(address.isEmpty() ? QStringLiteral("(no stop-only token)") : address);
 }
 
+void TRemoteSettingsDlg::setWebOrigins(const QStringList &origins)
+{
+    m_webOrigins = origins;
+    m_eWebOrigins->setText(origins.join(QStringLiteral(", ")));
+}
+
+bool TRemoteSettingsDlg::isOrigin(const QString &text)
+{
+    // A scheme, a host name, an IPv4 address or a bracketed IPv6 address, and a port: no user,
+    // path, query or fragment, not even a closing slash, as the browser's Origin has none.
+    static const QRegularExpression origin(QStringLiteral(
+        "^[a-z][a-z0-9+.-]*://([a-z0-9_~!$&'()*+;=.-]+|\\[[0-9a-f:.]+\\])(:([0-9]{1,5}))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = origin.match(text);
+    if (!match.hasMatch())
+        return false;
+    const QString host = match.captured(1);
+    if (host.startsWith(u'[') && QHostAddress(host.mid(1, host.size() - 2)).isNull())
+        return false;
+    return !match.hasCaptured(3) || match.captured(3).toInt() <= 65535;
+}
+
 bool TRemoteSettingsDlg::ValidateInput()
 {
     auto portIn = [](const QLineEdit *edit) {
@@ -249,7 +280,21 @@ bool TRemoteSettingsDlg::ValidateInput()
             return false;
         }
     }
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    const QStringList origins =
+        m_eWebOrigins->text().split(separators, Qt::SkipEmptyParts);
+    for (const QString &origin : origins) {
+        if (!isOrigin(origin)) {
+            Prompts::instance().error(
+                this, QStringLiteral("Allowed Origins must be origins such as "
+                                     "http://tablet.local:8080 (scheme://host[:port], nothing "
+                                     "else), separated by commas: \"%1\" is not.")
+                          .arg(origin));
+            return false;
+        }
+    }
     m_port = port;
+    m_webOrigins = origins;
     m_oscPort = oscPort;
     m_webPort = webPort;
     m_tcpBind = binds[0];

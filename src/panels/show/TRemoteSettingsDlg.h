@@ -52,6 +52,12 @@ public:
     // its address) or forgets it, taken if the dialog ends with OK.
     std::function<QString()> OnNewStopToken;
     std::function<void()> OnNoStopToken;
+    // Origins besides the page's own from which a WebSocket is accepted, for integrations; the
+    // edit shows them separated by commas, and OK takes them when every one is an origin.
+    QStringList WebOrigins() const { return m_webOrigins; }
+    void setWebOrigins(const QStringList &origins);
+    // An origin as a browser sends it: scheme://host[:port], nothing else.
+    static bool isOrigin(const QString &text);
     bool Accepted() const { return m_accepted; }
 
     // Takes the edits' texts when they are port numbers; otherwise says so in an error box.
@@ -77,6 +83,7 @@ private:
     QLineEdit *m_eWebBind;
     QLineEdit *m_eWebAddress;
     QLineEdit *m_eWebStopAddress;
+    QLineEdit *m_eWebOrigins;
     QLabel *m_webQr;
     int m_port = 15000;
     int m_oscPort = 9000;
@@ -85,5 +92,6 @@ private:
     QString m_tcpBind = QStringLiteral("0.0.0.0");
     QString m_oscBind = QStringLiteral("127.0.0.1");
     QStringList m_addresses;
+    QStringList m_webOrigins;
     bool m_accepted = false;
 };

@@ -196,6 +196,11 @@ QStringList WebRemoteServer::allowedOrigins() const
     return origins;
 }
 
+void WebRemoteServer::setAllowedOrigins(const QStringList &origins)
+{
+    store(OriginsKey, origins.join(QStringLiteral(", ")));
+}
+
 void WebRemoteServer::renewToken(const QString &newToken)
 {
     store(TokenKey, newToken);
@@ -1062,6 +1067,7 @@ void WebRemoteServer::notifyChanged()
         return;
     changed.insert(QStringLiteral("type"), QStringLiteral("state"));
     sendToAll(changed);
+    ++m_stateMessages;
 }
 
 void WebRemoteServer::sendToAll(const QJsonObject &object)

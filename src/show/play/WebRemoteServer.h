@@ -151,6 +151,8 @@ public:
     // Origins other than the page's own from which a WebSocket is accepted, for integrations
     // ("Web Remote Origins", separated by blanks or commas, such as "http://10.0.0.5:8000").
     QStringList allowedOrigins() const;
+    // Kept separated by commas; the clients already connected stay.
+    void setAllowedOrigins(const QStringList &origins);
     // The page's address with the token, for the operator to open on a tablet. A server bound
     // to every address shows the first address of this machine on the network.
     QString pageAddress() const { return pageAddress(token()); }
@@ -165,6 +167,8 @@ public:
     // --- What the page tells the clients -----------------------------------------------------
     // Something shown changed: the clients get the members that differ from what they had.
     void notifyChanged();
+    // How many such messages went to the clients so far (for measurements).
+    qint64 stateMessagesSent() const { return m_stateMessages; }
     // One tick of the once-a-second timer (tests call it directly).
     void tick() { notifyChanged(); }
     // One round of the deadlines and the heartbeat (tests call it directly).
@@ -237,6 +241,7 @@ private:
     std::vector<std::unique_ptr<Connection>> m_gone;
     quint64 m_nextSerial = 0;
     QJsonObject m_sent; // the state the clients have
+    qint64 m_stateMessages = 0;
     struct Attempts
     {
         qint64 windowStart = 0;

@@ -476,6 +476,28 @@ void tst_TForm_play::remoteConfigurationSetsThePort()
     QVERIFY(p.form->webServer().stopToken().isEmpty());
     p.form->SetWebEnabled(false);
 
+    // The operator's extra origins: taken with OK, where the web server reads them; Cancel
+    // keeps them.
+    QStringList shownOrigins;
+    for (auto answer : {QDialog::Accepted, QDialog::Rejected}) {
+        prompts.dialogs.push_back([&, answer](QDialog *d) {
+            auto *origins = d->findChild<QLineEdit *>("EWebOrigins");
+            shownOrigins << origins->text();
+            origins->setText(answer == QDialog::Accepted
+                                 ? "http://tablet.local:8080 ,https://panel.local"
+                                 : "http://other.local");
+            if (answer == QDialog::Accepted)
+                qobject_cast<TRemoteSettingsDlg *>(d)->BOkClick();
+            return int(answer);
+        });
+        p.action("Remote", "Configuration")->trigger();
+    }
+    QCOMPARE(shownOrigins, QStringList({"", "http://tablet.local:8080, https://panel.local"}));
+    QCOMPARE(p.params.GetShowParam("Web Remote Origins"),
+             u"http://tablet.local:8080, https://panel.local");
+    QCOMPARE(p.form->webServer().allowedOrigins(),
+             QStringList({"http://tablet.local:8080", "https://panel.local"}));
+
     // Cancelled: nothing changes.
     p.action("Remote", "Configuration")->trigger();
     QCOMPARE(p.form->server().port(), 16001);

@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "panels/show/TRemoteSettingsDlg.h"
 
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void pageAddressShowsAsQrCode();
     void bindAddresses_data();
     void bindAddresses();
+    void allowedOrigins_data();
+    void allowedOrigins();
 };
 
 namespace {
@@ -218,6 +221,85 @@ void tst_TRemoteSettingsDlg::bindAddresses()
                                                  : dialog.WebBind();
     QCOMPARE(chosen, u"0.0.0.0");
     QVERIFY(prompts.errors.isEmpty());
+}
+
+// The operator's extra origins: taken with OK when every entry is an origin and nothing else,
+// otherwise refused with the first entry that is not, the dialog staying open; Cancel keeps
+// the list shown first.
+void tst_TRemoteSettingsDlg::allowedOrigins_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("taken"); // empty with `refused`
+    QTest::addColumn<QString>("refused");
+
+    QTest::newRow("none") << QString() << QStringList() << QString();
+    QTest::newRow("blanks only") << QStringLiteral("  ,  ") << QStringList() << QString();
+    QTest::newRow("one with port")
+        << QStringLiteral("http://tablet.local:8080")
+        << QStringList{"http://tablet.local:8080"} << QString();
+    QTest::newRow("commas and blanks")
+        << QStringLiteral(" http://10.0.0.5:8000 ,https://panel.example,  http://[::1]:9000")
+        << QStringList{"http://10.0.0.5:8000", "https://panel.example", "http://[::1]:9000"}
+        << QString();
+    QTest::newRow("a path") << QStringLiteral("http://tablet.local:8080/remote") << QStringList()
+                            << QStringLiteral("http://tablet.local:8080/remote");
+    QTest::newRow("a trailing slash") << QStringLiteral("http://tablet.local/") << QStringList()
+                                      << QStringLiteral("http://tablet.local/");
+    QTest::newRow("no scheme") << QStringLiteral("http://a.local, tablet.local:8080")
+                               << QStringList() << QStringLiteral("tablet.local:8080");
+    QTest::newRow("a query") << QStringLiteral("http://a.local?x=1") << QStringList()
+                             << QStringLiteral("http://a.local?x=1");
+    QTest::newRow("a user") << QStringLiteral("http://me@a.local") << QStringList()
+                            << QStringLiteral("http://me@a.local");
+    QTest::newRow("port too high") << QStringLiteral("http://a.local:70000") << QStringList()
+                                   << QStringLiteral("http://a.local:70000");
+    QTest::newRow("empty port") << QStringLiteral("http://a.local:") << QStringList()
+                                << QStringLiteral("http://a.local:");
+    QTest::newRow("no host") << QStringLiteral("http://:8080") << QStringList()
+                             << QStringLiteral("http://:8080");
+    QTest::newRow("any origin") << QStringLiteral("*") << QStringList() << QStringLiteral("*");
+    QTest::newRow("null origin") << QStringLiteral("null") << QStringList()
+                                 << QStringLiteral("null");
+}
+
+void tst_TRemoteSettingsDlg::allowedOrigins()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, refused);
+    const QStringList before{"http://old.local:8000"};
+    ScriptedPrompts prompts;
+    TRemoteSettingsDlg dialog;
+    dialog.setWebOrigins(before);
+    dialog.show();
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("EWebOrigins"));
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), u"http://old.local:8000");
+    auto *form = qobject_cast<QFormLayout *>(edit->parentWidget()->layout());
+    QVERIFY(form);
+    auto *caption = qobject_cast<QLabel *>(form->labelForField(edit));
+    QVERIFY(caption);
+    QCOMPARE(caption->text(), u"Allowed Origins :");
+
+    edit->setText(text);
+    click(dialog, "BOk");
+    if (refused.isEmpty()) {
+        QVERIFY(prompts.errors.isEmpty());
+        QVERIFY(dialog.Accepted());
+        QCOMPARE(dialog.WebOrigins(), taken);
+        return;
+    }
+    QCOMPARE(prompts.errors,
+             QStringList{QStringLiteral("Allowed Origins must be origins such as "
+                                        "http://tablet.local:8080 (scheme://host[:port], nothing "
+                                        "else), separated by commas: \"%1\" is not.")
+                             .arg(refused)});
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.Accepted());
+    QCOMPARE(dialog.WebOrigins(), before);
+    click(dialog, "BCancel");
+    QVERIFY(!dialog.Accepted());
+    QCOMPARE(dialog.WebOrigins(), before);
 }
 
 QTEST_MAIN(tst_TRemoteSettingsDlg)
