@@ -406,6 +406,14 @@ public:
     // The device in `slot` received a take at `atMs` on the monotonic clock.
     std::function<void(int slot, qint64 atMs)> OnTake;
 
+    ~Devices()
+    {
+        // Its input closed, the devices' process ends by itself.
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5'000))
+            m_process.kill();
+    }
+
     // Starts the devices' process and every device in it; false when they did not all come up.
     bool startAll(const QString &serialLink)
     {
