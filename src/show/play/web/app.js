@@ -91,9 +91,12 @@
     body.replaceChildren();
     for (const device of state.devices) {
       const row = document.createElement('tr');
-      const link = device.connected ? (device.ready ? 'ready' : 'connected') : 'not connected';
+      // A device that dropped out of the sequence that plays says so until it has rejoined it.
+      const link = device.lost ? 'lost'
+                               : device.connected ? (device.ready ? 'ready' : 'connected') : 'not connected';
+      const up = device.connected && device.ready && !device.lost;
       for (const [text, cls] of [[String(device.slot), ''], [device.name, ''], [device.family, ''],
-                                 [link, 'link ' + (device.connected && device.ready ? 'up' : 'down')]]) {
+                                 [link, 'link ' + (up ? 'up' : 'down')]]) {
         const cell = document.createElement('td');
         cell.textContent = text;
         if (cls)
